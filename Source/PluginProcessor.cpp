@@ -1,0 +1,330 @@
+#include "PluginProcessor.h"
+#include "PluginEditor.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+using Remap = std::function<float (float, float, float)>;
+
+const Remap logConvertFrom0T01 = [] (float start, float end, float proportion)
+{
+    return start * std::exp (std::log (end / start) * proportion);
+};
+
+// Text typed for a frequency or Q can be zero, negative or past the end; the logarithm of
+// such values is no number, so they land on the nearer end of the range instead.
+const Remap logConvertTo0To1 = [] (float start, float end, float value)
+{
+    const float proportion = std::log (value / start) / std::log (end / start);
+
+    if (! (proportion > 0.0f))
+        return 0.0f;
+
+    return proportion < 1.0f ? proportion : 1.0f;
+};
+
+const std::function<juce::String (float)> valueToOrder = [] (float value)
+{
+    const float order = std::floor (value + 1.5f);
+    return juce::String (static_cast<int> (static_cast<double> (order) * 6.0));
+};
+
+const std::function<float (juce::String)> orderToValue = [] (juce::String text)
+{
+    const int n = std::atoi (text.toRawUTF8());
+
+    if (n < 6)
+        return 0.0f;
+
+    return std::floor (static_cast<float> (juce::jmin (n, 48)) / 6.0f) - 1.0f;
+};
+
+const std::function<juce::String (float)> valueToEnabled = [] (float value)
+{
+    return juce::String (value > 0.5f ? "On" : "Off");
+};
+
+const std::function<float (juce::String)> enabledToValue = [] (juce::String text)
+{
+    return text.containsIgnoreCase ("on") ? 1.0f : 0.0f;
+};
+
+// Without a text function JUCE shows seven decimals for a continuous range; hosts show two.
+juce::String twoDecimals (float value, int)
+{
+    return juce::String (value, 2);
+}
+
+constexpr int stateMagic = 0x21324356;
+
+std::int64_t wallClockMs() noexcept
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
+}
+
+/** Any restored size other than the two the editor offers is taken as the nearer of them. */
+float sanitiseGuiSize (float size) noexcept
+{
+    return size > 1.25f ? 1.5f : 1.0f;
+}
+} // namespace
+
+//==============================================================================
+VorlaAudioProcessor::VorlaAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr),
+      freqRange (20.0f, 20000.0f, logConvertFrom0T01, logConvertTo0To1),
+      qRange (0.3f, 12.0f, logConvertFrom0T01, logConvertTo0To1),
+      gainRange (-24.0f, 24.0f),
+      orderRange (0.0f, 7.0f)
+{
+    addParameters();
+    parameters.state = juce::ValueTree ("VORLA");
+}
+
+VorlaAudioProcessor::~VorlaAudioProcessor() = default;
+
+void VorlaAudioProcessor::addParameters()
+{
+    using Attributes = juce::AudioParameterFloatAttributes;
+
+    auto add = [this] (const juce::String& id, juce::NormalisableRange<float> range, float defaultValue, Attributes attributes)
+    {
+        auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id, range, defaultValue,
+                                                                      attributes.withAutomatable (true)
+                                                                          .withMeta (false));
+        auto* raw = parameter.get();
+        parameters.createAndAddParameter (std::move (parameter));
+        return raw;
+    };
+
+    const auto plain = Attributes().withStringFromValueFunction (twoDecimals);
+    const auto switchRange = [] { return juce::NormalisableRange<float> (0.0f, 1.0f); };
+
+    const auto enabled = Attributes()
+                             .withStringFromValueFunction ([] (float v, int) { return valueToEnabled (v); })
+                             .withValueFromStringFunction ([] (const juce::String& t) { return enabledToValue (t); });
+    const auto order = Attributes()
+                           .withLabel ("dB/oct")
+                           .withStringFromValueFunction ([] (float v, int) { return valueToOrder (v); })
+                           .withValueFromStringFunction ([] (const juce::String& t) { return orderToValue (t); });
+
+    for (int b = 0; b < 4; ++b)
+    {
+        const juce::String band (bandNames[b]);
+        bandEnabledParam[b] = add ("Band_" + band, switchRange(), 0.0f, enabled);
+        bandFreqParam[b] = add ("Freq_" + band, freqRange, defFreqs[b], plain.withLabel ("Hz"));
+        bandQParam[b] = add ("Q_" + band, qRange, 0.707f, plain);
+        bandGainParam[b] = add ("Gain_" + band, gainRange, 0.0f, plain.withLabel ("dB"));
+    }
+
+    loShelfParam = add ("LoShelf", switchRange(), 0.0f, plain);
+    hiShelfParam = add ("HiShelf", switchRange(), 0.0f, plain);
+    hpEnabledParam = add ("Band_HP", switchRange(), 0.0f, plain);
+    hpFreqParam = add ("Freq_HP", freqRange, 20.0f, plain.withLabel ("Hz"));
+    hpOrderParam = add ("Order_HP", orderRange, 0.0f, order);
+    lpEnabledParam = add ("Band_LP", switchRange(), 0.0f, plain);
+    lpFreqParam = add ("Freq_LP", freqRange, 20000.0f, plain.withLabel ("Hz"));
+    lpOrderParam = add ("Order_LP", orderRange, 0.0f, order);
+}
+
+//==============================================================================
+const juce::String VorlaAudioProcessor::getName() const { return "Vorla"; }
+double VorlaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VorlaAudioProcessor::acceptsMidi() const { return false; }
+bool VorlaAudioProcessor::producesMidi() const { return false; }
+bool VorlaAudioProcessor::isMidiEffect() const { return false; }
+bool VorlaAudioProcessor::hasEditor() const { return true; }
+juce::AudioProcessorEditor* VorlaAudioProcessor::createEditor() { return new VorlaAudioProcessorEditor (*this); }
+
+int VorlaAudioProcessor::getNumPrograms() { return 1; }
+int VorlaAudioProcessor::getCurrentProgram() { return 0; }
+void VorlaAudioProcessor::setCurrentProgram (int) {}
+
+// The SDK's validator refuses a program list holding a program without a name.
+const juce::String VorlaAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
+void VorlaAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool VorlaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == out;
+}
+
+//==============================================================================
+void VorlaAudioProcessor::prepareToPlay (double, int)
+{
+    reset();
+}
+
+void VorlaAudioProcessor::releaseResources() {}
+
+void VorlaAudioProcessor::reset()
+{
+    for (auto& band : bandFilters)
+        band.reset();
+}
+
+void VorlaAudioProcessor::designCoefficients() noexcept
+{
+    const auto sampleRate = static_cast<float> (getSampleRate());
+
+    for (int b = 0; b < 4; ++b)
+    {
+        const float freq = freqRange.convertFrom0to1 (bandFreqParam[b]->getValue());
+        const float q = qRange.convertFrom0to1 (bandQParam[b]->getValue());
+        const float gain = gainRange.convertFrom0to1 (bandGainParam[b]->getValue());
+
+        auto shape = FilterStage::peak;
+
+        if (b == 0 && loShelfParam->getValue() <= 0.5f)
+            shape = FilterStage::lowShelf;
+        else if (b == 3 && hiShelfParam->getValue() > 0.5f)
+            shape = FilterStage::highShelf;
+
+        designed.bands[(size_t) b].setFilter (freq, q, gain, shape, sampleRate);
+    }
+
+    const auto orderOf = [this] (const juce::RangedAudioParameter* p)
+    { return static_cast<int> (orderRange.convertFrom0to1 (p->getValue()) + 1.5f); };
+
+    designed.hp.setFilter (orderOf (hpOrderParam), freqRange.convertFrom0to1 (hpFreqParam->getValue()),
+                           FilterStage::highPass, sampleRate);
+    designed.lp.setFilter (orderOf (lpOrderParam), freqRange.convertFrom0to1 (lpFreqParam->getValue()),
+                           FilterStage::lowPass, sampleRate);
+}
+
+void VorlaAudioProcessor::updateParameters()
+{
+    const juce::SpinLock::ScopedTryLockType lock (designLock);
+
+    if (lock.isLocked())
+        designCoefficients();
+}
+
+void VorlaAudioProcessor::copyCoefficients (Coefficients& out) const
+{
+    const juce::SpinLock::ScopedLockType lock (designLock);
+    out = designed;
+}
+
+void VorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    lastBlockTimeMs.store (wallClockMs(), std::memory_order_relaxed);
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    float* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    {
+        const juce::SpinLock::ScopedTryLockType lock (designLock);
+
+        if (lock.isLocked())
+        {
+            designCoefficients();
+
+            for (size_t b = 0; b < 4; ++b)
+                bandFilters[b].params = designed.bands[b];
+
+            hpParams = designed.hp;
+            lpParams = designed.lp;
+        }
+    }
+
+    if (left == nullptr)
+        return;
+
+    if (hpEnabledParam->getValue() > 0.5f)
+    {
+        hpStates[0].processBlock (hpParams, left, numSamples);
+        hpStates[1].processBlock (hpParams, right, numSamples);
+    }
+
+    if (lpEnabledParam->getValue() > 0.5f)
+    {
+        lpStates[0].processBlock (lpParams, left, numSamples);
+        lpStates[1].processBlock (lpParams, right, numSamples);
+    }
+
+    for (int b = 0; b < 4; ++b)
+        if (bandEnabledParam[b]->getValue() > 0.5f)
+            bandFilters[b].processBlock (left, right, numSamples);
+}
+
+//==============================================================================
+void VorlaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState() brings every "value" up to the parameter first, so no recent change is lost.
+    auto state = parameters.copyState();
+    state.setProperty ("guisize", static_cast<double> (guiSize.load()), nullptr);
+
+    const auto xml = state.createXml();
+    const auto text = xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                     : juce::String();
+    const auto length = text.getNumBytesAsUTF8();
+
+    // Same layout as AudioProcessor::copyXmlToBinary, without the XML declaration it adds.
+    destData.reset();
+    juce::MemoryOutputStream out (destData, false);
+    out.writeInt (stateMagic);
+    out.writeInt (static_cast<int> (length));
+    out.write (text.toRawUTF8(), length);
+    out.writeByte (0);
+}
+
+void VorlaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr)
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    parameters.replaceState (tree);
+
+    if (tree.hasProperty ("guisize"))
+    {
+        guiSize = sanitiseGuiSize (static_cast<float> (tree.getProperty ("guisize")));
+        applyGuiSizeToEditor();
+    }
+}
+
+void VorlaAudioProcessor::applyGuiSizeToEditor()
+{
+    // Component geometry belongs to the message thread; hosts may restore from another one.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        editorSizeUpdater.handleAsyncUpdate();
+    else
+        editorSizeUpdater.triggerAsyncUpdate();
+}
+
+void VorlaAudioProcessor::EditorSizeUpdater::handleAsyncUpdate()
+{
+    if (auto* editor = dynamic_cast<VorlaAudioProcessorEditor*> (owner.getActiveEditor()))
+        editor->applyGuiSize();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VorlaAudioProcessor();
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "FilterStage.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+/** The equaliser's audio processor: parameters, block processing and saved state. */
+class VorlaAudioProcessor : public juce::AudioProcessor
+{
+public:
+    /** Band names in band-index order; they complete the per-band parameter IDs. */
+    static constexpr const char* bandNames[4] = { "Low", "LoMid", "HiMid", "High" };
+    /** Default band frequencies in Hz, by band index. */
+    static constexpr float defFreqs[4] = { 100.0f, 750.0f, 3000.0f, 10000.0f };
+
+    /** Every designed coefficient set, as the response display reads it. */
+    struct Coefficients
+    {
+        std::array<FilterStage::MZTiBiquadParams, 4> bands;
+        FilterStage::HigherOrderParams hp;
+        FilterStage::HigherOrderParams lp;
+    };
+
+    VorlaAudioProcessor();
+    ~VorlaAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Designs every coefficient set from the current parameter values. Safe from any thread;
+        when another thread is designing at that moment this call does nothing, as that design
+        reads the same parameters.
+    */
+    void updateParameters();
+
+    /** Copies the designed coefficient sets (message thread; waits briefly if a design runs). */
+    void copyCoefficients (Coefficients& out) const;
+
+    /** Editor scale: 1.0 (normal) or 1.5 (large). */
+    std::atomic<float> guiSize { 1.0f };
+
+    /** The 24 parameters and the state tree "VORLA". */
+    juce::AudioProcessorValueTreeState parameters;
+
+    juce::RangedAudioParameter* bandEnabledParam[4] {};
+    juce::RangedAudioParameter* bandFreqParam[4] {};
+    juce::RangedAudioParameter* bandQParam[4] {};
+    juce::RangedAudioParameter* bandGainParam[4] {};
+    juce::RangedAudioParameter* loShelfParam = nullptr;
+    juce::RangedAudioParameter* hiShelfParam = nullptr;
+    juce::RangedAudioParameter* hpEnabledParam = nullptr;
+    juce::RangedAudioParameter* hpFreqParam = nullptr;
+    juce::RangedAudioParameter* hpOrderParam = nullptr;
+    juce::RangedAudioParameter* lpEnabledParam = nullptr;
+    juce::RangedAudioParameter* lpFreqParam = nullptr;
+    juce::RangedAudioParameter* lpOrderParam = nullptr;
+
+    /** Cut-filter coefficients and memories (audio thread). */
+    FilterStage::HigherOrderParams hpParams;
+    FilterStage::HighOrderState hpStates[2];
+    FilterStage::HigherOrderParams lpParams;
+    FilterStage::HighOrderState lpStates[2];
+    /** The four bands (audio thread): coefficients and both channels' memory. */
+    FilterStage::FilterInstance bandFilters[4];
+
+    juce::NormalisableRange<float> freqRange, qRange, gainRange, orderRange;
+
+    /** Wall-clock milliseconds at the start of the last processed block. */
+    std::atomic<std::int64_t> lastBlockTimeMs { 0 };
+
+private:
+    void addParameters();
+    void designCoefficients() noexcept;
+    void applyGuiSizeToEditor();
+
+    // Designs happen under this lock into `designed`, which the display copies; the audio
+    // thread only ever tries the lock and runs on its own copies, so a design or a copy on the
+    // message thread can delay a coefficient change by one block but never stall audio.
+    mutable juce::SpinLock designLock;
+    Coefficients designed;
+
+    struct EditorSizeUpdater final : juce::AsyncUpdater
+    {
+        explicit EditorSizeUpdater (VorlaAudioProcessor& p) : owner (p) {}
+        ~EditorSizeUpdater() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        VorlaAudioProcessor& owner;
+    };
+
+    EditorSizeUpdater editorSizeUpdater { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlaAudioProcessor)
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+
+/** Filter design, processing and response evaluation of the equaliser. Plain C++, no framework. */
+namespace FilterStage
+{
+
+/** Shape of one designed section. Values outside the list design like lowPass1. */
+enum MZTiFilterType : std::int32_t
+{
+    peak = 0,
+    lowShelf = 1,
+    highShelf = 2,
+    lowPass2 = 3,
+    highPass2 = 4,
+    lowPass1 = 5,
+    highPass1 = 6
+};
+
+/** Kind of a cut filter: anything other than highPass designs a low-pass. */
+enum HighOrderFilterType : std::int32_t
+{
+    lowPass = 0,
+    highPass = 1
+};
+
+/** Common base of the coefficient records. */
+class FilterParams
+{
+public:
+    virtual ~FilterParams() = default;
+};
+
+/** One second-order section: C(z) * B(z) / A(z), matched-z poles and zeros plus a 3-tap
+    FIR that restores the analog prototype's magnitude at three frequencies. The fields are
+    the weights of the section step run by processSection(). A new set passes audio through.
+*/
+class MZTiBiquadParams : public FilterParams
+{
+public:
+    ~MZTiBiquadParams() override = default;
+
+    /** Designs the section; returns at once when every input equals the last design's. Invalid
+        input (non-finite values, a sample rate or frequency not above 0, a Q not above 0 for the
+        shapes that use it) leaves the set and the cached inputs untouched.
+    */
+    void setFilter (float freq, float q, float gainDb, MZTiFilterType type, float sampleRate) noexcept;
+
+    float g = 1.0f;  /**< sqrt (1 + a1 + a2), the integrator gain of the pole section */
+    float a2 = 0.0f; /**< a2 of A(z) */
+    float t0 = 1.0f; /**< 1 / g */
+    float t1 = 0.0f; /**< -b2 / g */
+    float ts = 1.0f; /**< (1 + b1 + b2) / g^2 */
+    float c0 = 1.0f; /**< taps of the correction section C(z) */
+    float c1 = 0.0f;
+    float c2 = 0.0f;
+
+    float lastFreq = 0.0f;
+    float lastQ = 0.0f;
+    float lastGainDb = 0.0f;
+    float lastSampleRate = 0.0f;
+    MZTiFilterType lastType = highPass2;
+};
+
+/** Memory of one section for one channel. */
+struct SectionState
+{
+    float u = 0.0f;  /**< first-order recursion */
+    float s = 0.0f;  /**< integrator */
+    float e1 = 0.0f; /**< intermediate signal one sample back */
+    float e2 = 0.0f; /**< intermediate signal two samples back */
+};
+
+/** Runs one section over a block in place. A state that is no longer finite at the end of the
+    block (after NaN or infinite input) is cleared, so the filter recovers by the next block.
+*/
+void processSection (const MZTiBiquadParams& params, SectionState& state, float* samples, int numSamples) noexcept;
+
+/** One equaliser band: its coefficients and the memory of both channels. */
+class FilterInstance
+{
+public:
+    /** Filters left, then right, in place; a null channel is skipped. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
+    /** Clears both channels' memory. */
+    void reset() noexcept;
+
+    MZTiBiquadParams params;
+    SectionState leftState;
+    SectionState rightState;
+};
+
+/** Coefficients of a Butterworth cut filter of order 1 to 8: up to four cascaded sections. */
+class HigherOrderParams
+{
+public:
+    static constexpr int maxOrder = 8;
+
+    /** Designs the cascade; returns at once when nothing changed. `order` must lie in 0..8
+        (other values are ignored).
+    */
+    void setFilter (int order, float freq, HighOrderFilterType type, float sampleRate) noexcept;
+
+    /** Number of sections in use for the current order. */
+    int numSections() const noexcept { return (order + 1) / 2; }
+
+    MZTiBiquadParams sections[4];
+    int order = 0;
+    float lastFreq = 0.0f;
+    float lastSampleRate = 0.0f;
+    HighOrderFilterType lastType = lowPass;
+};
+
+/** Memory of one cut filter for one channel. */
+class HighOrderState
+{
+public:
+    /** Filters one channel in place; a null pointer, a count <= 0 or order 0 does nothing. */
+    void processBlock (const HigherOrderParams& params, float* samples, int numSamples) noexcept;
+
+    SectionState states[4];
+};
+
+/** Evaluation of designed sections on a frequency grid, for drawing. */
+namespace FilterResponse
+{
+    /** sin2Out[i] = sin^2 (pi * freqs[i] / sampleRate). */
+    void createSin2W2 (float* sin2Out, const float* freqs, double sampleRate, int count) noexcept;
+
+    /** Multiplies power[i] by the squared magnitude of the section at sin2[i]; with initialise,
+        power[] is first set to 1.
+    */
+    void getResponse (const MZTiBiquadParams& params, float* power, const float* sin2, int count, bool initialise) noexcept;
+} // namespace FilterResponse
+
+} // namespace FilterStage

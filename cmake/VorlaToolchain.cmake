@@ -1,0 +1,55 @@
+# Compiler set-up shared by every target of the project.
+
+if(VORLA_USE_CCACHE)
+    find_program(VORLA_CCACHE ccache)
+    if(VORLA_CCACHE)
+        set(CMAKE_C_COMPILER_LAUNCHER "${VORLA_CCACHE}")
+        set(CMAKE_CXX_COMPILER_LAUNCHER "${VORLA_CCACHE}")
+    endif()
+endif()
+
+if(VORLA_SANITIZE AND VORLA_TSAN)
+    message(FATAL_ERROR "VORLA_SANITIZE and VORLA_TSAN cannot be combined")
+endif()
+
+if(VORLA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VORLA_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
+# Replaces the compile definition of `target` that starts with `prefix` by `replacement`, both in
+# the definitions the target uses and in those it passes on.
+function(vorla_replace_definition target prefix replacement)
+    foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+        get_target_property(definitions ${target} ${property})
+        if(NOT definitions)
+            continue()
+        endif()
+        set(updated)
+        set(found FALSE)
+        foreach(definition IN LISTS definitions)
+            string(FIND "${definition}" "${prefix}" position)
+            if(position EQUAL 0)
+                list(APPEND updated "${replacement}")
+                set(found TRUE)
+            else()
+                list(APPEND updated "${definition}")
+            endif()
+        endforeach()
+        if(found)
+            set_target_properties(${target} PROPERTIES ${property} "${updated}")
+        endif()
+    endforeach()
+endfunction()
+
+# JUCE modules are linked privately into one static library so that their sources are compiled
+# once; this passes their include paths and definitions on to whatever links that library.
+function(vorla_export_juce_usage target)
+    target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+endfunction()
