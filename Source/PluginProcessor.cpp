@@ -85,7 +85,20 @@ VorlaAudioProcessor::VorlaAudioProcessor()
       orderRange (0.0f, 7.0f)
 {
     addParameters();
-    parameters.state = juce::ValueTree ("VORLA");
+
+    // JUCE 7 would add the "PARAM" children sorted by ID; saved projects list them in parameter
+    // order, so the tree is laid out that way before the value tree state adopts it.
+    juce::ValueTree state ("VORLA");
+
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = static_cast<juce::RangedAudioParameter*> (parameter);
+        state.appendChild (juce::ValueTree ("PARAM", { { "id", ranged->getParameterID() },
+                                                       { "value", ranged->convertFrom0to1 (ranged->getDefaultValue()) } }),
+                           nullptr);
+    }
+
+    parameters.state = state;
 }
 
 VorlaAudioProcessor::~VorlaAudioProcessor() = default;

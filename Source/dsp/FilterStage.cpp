@@ -98,32 +98,6 @@ namespace
         return lowest;
     }
 
-    /** Where no real 3-tap C with |C|^2 = P exists (P dips below zero) or C would put a zero on
-        the unit circle, pull the two upper targets towards m0 just far enough that P keeps a
-        quarter of the smallest target power everywhere. Leaves well-posed targets untouched.
-    */
-    void keepCorrectionRealisable (double m0, double& m1, double& m2) noexcept
-    {
-        const double p0 = m0 * m0;
-        const double p1 = m1 * m1;
-        const double p2 = m2 * m2;
-
-        const double r1 = p1 - p2;
-        const double r0 = (p0 + 2.0 * p2) / 3.0;
-        const double r2 = p0 - r0 - r1;
-
-        const double pMin = minimumOfTrigPolynomial (r0, r1, r2);
-        const double smallest = std::min ({ m0, m1, m2 });
-        const double floorPower = 0.25 * smallest * smallest;
-
-        if (! (pMin < floorPower))
-            return;
-
-        const double t = std::clamp ((p0 - floorPower) / (p0 - pMin), 0.0, 1.0);
-        m1 = std::sqrt ((1.0 - t) * p0 + t * p1);
-        m2 = std::sqrt ((1.0 - t) * p0 + t * p2);
-    }
-
     bool allFinite (std::initializer_list<float> values) noexcept
     {
         for (auto v : values)
@@ -135,6 +109,28 @@ namespace
 } // namespace
 
 //==============================================================================
+void limitCorrectionTargets (double m0, double& m1, double& m2) noexcept
+{
+    const double p0 = m0 * m0;
+    const double p1 = m1 * m1;
+    const double p2 = m2 * m2;
+
+    const double r1 = p1 - p2;
+    const double r0 = (p0 + 2.0 * p2) / 3.0;
+    const double r2 = p0 - r0 - r1;
+
+    const double pMin = minimumOfTrigPolynomial (r0, r1, r2);
+    const double smallest = std::min ({ m0, m1, m2 });
+    const double floorPower = 0.25 * smallest * smallest;
+
+    if (! (pMin < floorPower))
+        return;
+
+    const double t = std::clamp ((p0 - floorPower) / (p0 - pMin), 0.0, 1.0);
+    m1 = std::sqrt ((1.0 - t) * p0 + t * p1);
+    m2 = std::sqrt ((1.0 - t) * p0 + t * p2);
+}
+
 void MZTiBiquadParams::setFilter (float freq, float q, float gainDb, MZTiFilterType type, float sampleRate) noexcept
 {
     if (freq == lastFreq && q == lastQ && gainDb == lastGainDb && type == lastType && sampleRate == lastSampleRate)
@@ -177,7 +173,7 @@ void MZTiBiquadParams::setFilter (float freq, float q, float gainDb, MZTiFilterT
     }
 
     double m0 = m[0], m1 = m[1], m2 = m[2];
-    keepCorrectionRealisable (m0, m1, m2);
+    limitCorrectionTargets (m0, m1, m2);
 
     const float newC1 = static_cast<float> ((m0 - std::sqrt (std::max (0.0, m0 * m0 - 2.0 * m1 * m1 + 2.0 * m2 * m2))) * 0.5);
     const double c1d = static_cast<double> (newC1);

@@ -63,6 +63,15 @@ public:
     MZTiFilterType lastType = highPass2;
 };
 
+/** Makes the three-point fit of the correction taps well-posed. m0, m1 and m2 are the target
+    magnitudes at 0 Hz, a sixth and a third of the sample rate; a real 3-tap C exists only where
+    P(w) = r0 + r1 cos w + r2 cos 2w (|C|^2 through the three target powers) stays >= 0, and C
+    gets a zero near the unit circle where P nearly touches 0. When P's minimum lies below a
+    quarter of the smallest target power, m1 and m2 are pulled towards m0 until it does not;
+    otherwise they are left exactly as they are.
+*/
+void limitCorrectionTargets (double m0, double& m1, double& m2) noexcept;
+
 /** Memory of one section for one channel. */
 struct SectionState
 {

@@ -1,0 +1,388 @@
+#include "AllocationCounter.h"
+#include "ProcessorTestHelpers.h"
+
+#include <cmath>
+#include <cstring>
+#include <atomic>
+#include <random>
+#include <thread>
+
+using namespace vorla::test;
+
+namespace
+{
+juce::AudioBuffer<float> noise (int channels, int samples, unsigned seed = 1)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, dist (rng));
+
+    return buffer;
+}
+
+bool bitIdentical (const float* a, const float* b, int n)
+{
+    return std::memcmp (a, b, sizeof (float) * static_cast<size_t> (n)) == 0;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (c, i)))
+                return false;
+
+    return true;
+}
+
+void prepare (VorlaAudioProcessor& p, double rate = 48000.0, int block = 512)
+{
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+}
+
+void process (VorlaAudioProcessor& p, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+
+void switchEverythingOn (VorlaAudioProcessor& p)
+{
+    for (const char* id : { "Band_Low", "Band_LoMid", "Band_HiMid", "Band_High", "Band_HP", "Band_LP" })
+        setPlain (p, id, 1.0f);
+}
+
+/** A setting where every stage changes the signal. */
+void setAudibleBands (VorlaAudioProcessor& p)
+{
+    setPlain (p, "Gain_Low", 9.0f);
+    setPlain (p, "Gain_LoMid", -6.0f);
+    setPlain (p, "Q_LoMid", 3.0f);
+    setPlain (p, "Gain_HiMid", 4.0f);
+    setPlain (p, "Gain_High", -9.0f);
+    setPlain (p, "Freq_HP", 80.0f);
+    setPlain (p, "Order_HP", 3.0f);
+    setPlain (p, "Freq_LP", 12000.0f);
+    setPlain (p, "Order_LP", 2.0f);
+}
+} // namespace
+
+TEST (BlockProcessing, PassesAudioBitForBitWithEverySwitchOff)
+{
+    for (int channels : { 1, 2 })
+    {
+        VorlaAudioProcessor p;
+        prepare (p);
+        setAudibleBands (p);
+        auto buffer = noise (channels, 512);
+        const auto input = buffer;
+
+        process (p, buffer);
+
+        for (int c = 0; c < channels; ++c)
+            EXPECT_TRUE (bitIdentical (buffer.getReadPointer (c), input.getReadPointer (c), 512)) << channels;
+    }
+}
+
+TEST (BlockProcessing, RunsHighPassLowPassThenBandsLowToHigh)
+{
+    VorlaAudioProcessor p;
+    prepare (p);
+    setAudibleBands (p);
+    switchEverythingOn (p);
+    auto buffer = noise (2, 256);
+    const auto input = buffer;
+
+    process (p, buffer);
+
+    VorlaAudioProcessor::Coefficients c;
+    p.copyCoefficients (c);
+    EXPECT_EQ (c.hp.order, 4);
+    EXPECT_EQ (c.lp.order, 3);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        std::vector<float> expected (input.getReadPointer (ch), input.getReadPointer (ch) + 256);
+        FilterStage::HighOrderState hp, lp;
+        hp.processBlock (c.hp, expected.data(), 256);
+        lp.processBlock (c.lp, expected.data(), 256);
+
+        for (auto& bandParams : c.bands)
+        {
+            FilterStage::FilterInstance band;
+            band.params = bandParams;
+            band.processBlock (expected.data(), nullptr, 256);
+        }
+
+        EXPECT_TRUE (bitIdentical (buffer.getReadPointer (ch), expected.data(), 256)) << "channel " << ch;
+    }
+}
+
+TEST (BlockProcessing, ChoosesShapesFromTheShelfSwitchesInOppositeSenses)
+{
+    struct Row
+    {
+        float loShelf, hiShelf;
+        FilterStage::MZTiFilterType low, high;
+    };
+
+    const Row rows[] = {
+        { 0.0f, 0.0f, FilterStage::lowShelf, FilterStage::peak },
+        { 0.5f, 0.5f, FilterStage::lowShelf, FilterStage::peak },
+        { 1.0f, 1.0f, FilterStage::peak, FilterStage::highShelf },
+    };
+
+    for (const auto& row : rows)
+    {
+        VorlaAudioProcessor p;
+        prepare (p);
+        p.loShelfParam->setValueNotifyingHost (row.loShelf);
+        p.hiShelfParam->setValueNotifyingHost (row.hiShelf);
+        p.updateParameters();
+
+        VorlaAudioProcessor::Coefficients c;
+        p.copyCoefficients (c);
+        EXPECT_EQ (c.bands[0].lastType, row.low) << row.loShelf;
+        EXPECT_EQ (c.bands[1].lastType, FilterStage::peak);
+        EXPECT_EQ (c.bands[2].lastType, FilterStage::peak);
+        EXPECT_EQ (c.bands[3].lastType, row.high) << row.hiShelf;
+        EXPECT_EQ (c.bands[3].lastSampleRate, 48000.0f);
+    }
+}
+
+TEST (BlockProcessing, TreatsASwitchAtExactlyHalfAsOff)
+{
+    VorlaAudioProcessor p;
+    prepare (p);
+    setAudibleBands (p);
+
+    for (const char* id : { "Band_Low", "Band_LoMid", "Band_HiMid", "Band_High", "Band_HP", "Band_LP" })
+        param (p, id).setValueNotifyingHost (0.5f);
+
+    auto buffer = noise (2, 128);
+    const auto input = buffer;
+    process (p, buffer);
+
+    EXPECT_TRUE (bitIdentical (buffer.getReadPointer (0), input.getReadPointer (0), 128));
+    EXPECT_TRUE (bitIdentical (buffer.getReadPointer (1), input.getReadPointer (1), 128));
+}
+
+TEST (BlockProcessing, RoundsTheSlopeHalfUpToAnOrder)
+{
+    struct Row
+    {
+        float slope;
+        int order;
+    };
+
+    for (const auto row : { Row { 0.0f, 1 }, Row { 0.49f, 1 }, Row { 0.5f, 2 }, Row { 3.5f, 5 }, Row { 7.0f, 8 } })
+    {
+        VorlaAudioProcessor p;
+        prepare (p);
+        setPlain (p, "Order_HP", row.slope);
+        setPlain (p, "Order_LP", row.slope);
+        p.updateParameters();
+
+        VorlaAudioProcessor::Coefficients c;
+        p.copyCoefficients (c);
+        EXPECT_EQ (c.hp.order, row.order) << row.slope;
+        EXPECT_EQ (c.lp.order, row.order) << row.slope;
+    }
+}
+
+TEST (BlockProcessing, ResetClearsTheBandsButNotTheCutFilters)
+{
+    VorlaAudioProcessor p;
+    prepare (p);
+    setAudibleBands (p);
+    switchEverythingOn (p);
+    auto buffer = noise (2, 256);
+    process (p, buffer);
+
+    const auto hpBefore = p.hpStates[0].states[0];
+    p.reset();
+
+    for (const auto& band : p.bandFilters)
+    {
+        EXPECT_EQ (band.leftState.u, 0.0f);
+        EXPECT_EQ (band.leftState.s, 0.0f);
+        EXPECT_EQ (band.rightState.e1, 0.0f);
+        EXPECT_EQ (band.rightState.e2, 0.0f);
+    }
+
+    EXPECT_EQ (p.hpStates[0].states[0].u, hpBefore.u);
+    EXPECT_EQ (p.hpStates[0].states[0].s, hpBefore.s);
+    EXPECT_NE (hpBefore.s, 0.0f);
+}
+
+TEST (BlockProcessing, ResumesABandFromTheMemoryItHadWhenSwitchedOff)
+{
+    VorlaAudioProcessor p;
+    prepare (p);
+    setAudibleBands (p);
+    setPlain (p, "Band_LoMid", 1.0f);
+
+    auto first = noise (2, 256, 1);
+    process (p, first);
+    const auto kept = p.bandFilters[1].leftState;
+
+    setPlain (p, "Band_LoMid", 0.0f);
+    auto whileOff = noise (2, 256, 2);
+    process (p, whileOff);
+    EXPECT_EQ (p.bandFilters[1].leftState.u, kept.u);
+    EXPECT_EQ (p.bandFilters[1].leftState.e1, kept.e1);
+
+    setPlain (p, "Band_LoMid", 1.0f);
+    auto resumed = noise (2, 256, 3);
+    const auto input = resumed;
+    process (p, resumed);
+
+    FilterStage::FilterInstance expected;
+    expected.params = p.bandFilters[1].params;
+    expected.leftState = kept;
+    std::vector<float> left (input.getReadPointer (0), input.getReadPointer (0) + 256);
+    expected.processBlock (left.data(), nullptr, 256);
+    EXPECT_TRUE (bitIdentical (resumed.getReadPointer (0), left.data(), 256));
+}
+
+TEST (BlockProcessing, FiltersMonoAndLeavesExtraChannelsAlone)
+{
+    VorlaAudioProcessor p;
+    prepare (p);
+    setAudibleBands (p);
+    switchEverythingOn (p);
+
+    auto mono = noise (1, 256);
+    const auto monoInput = mono;
+    process (p, mono);
+    EXPECT_FALSE (bitIdentical (mono.getReadPointer (0), monoInput.getReadPointer (0), 256));
+    EXPECT_TRUE (allFinite (mono));
+
+    auto three = noise (3, 256);
+    const auto threeInput = three;
+    process (p, three);
+    EXPECT_TRUE (bitIdentical (three.getReadPointer (2), threeInput.getReadPointer (2), 256));
+
+    juce::AudioBuffer<float> empty (2, 0);
+    const auto before = juce::Time::currentTimeMillis();
+    process (p, empty);
+    EXPECT_GE (p.lastBlockTimeMs.load(), before);
+
+    juce::AudioBuffer<float> noChannels (0, 64);
+    process (p, noChannels);
+}
+
+TEST (BlockProcessing, RecoversFromNonFiniteInputByTheNextBlock)
+{
+    VorlaAudioProcessor p;
+    prepare (p);
+    setAudibleBands (p);
+    switchEverythingOn (p);
+
+    auto poisoned = noise (2, 256);
+    poisoned.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    poisoned.setSample (1, 20, std::numeric_limits<float>::infinity());
+    process (p, poisoned);
+
+    auto next = noise (2, 256, 7);
+    process (p, next);
+    EXPECT_TRUE (allFinite (next));
+}
+
+TEST (BlockProcessing, StaysFiniteWithEveryParameterAtItsExtremesAtEveryRate)
+{
+    const auto* ids = "Freq_Low Q_Low Gain_Low Freq_LoMid Q_LoMid Gain_LoMid Freq_HiMid Q_HiMid Gain_HiMid "
+                      "Freq_High Q_High Gain_High Freq_HP Order_HP Freq_LP Order_LP";
+    const auto continuous = juce::StringArray::fromTokens (ids, false);
+
+    for (double rate : { 22050.0, 32000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (float shelves : { 0.0f, 1.0f })
+        {
+            // Walk all continuous parameters through both ends in a few patterns.
+            for (unsigned pattern = 0; pattern < 8; ++pattern)
+            {
+                VorlaAudioProcessor p;
+                prepare (p, rate);
+                switchEverythingOn (p);
+                p.loShelfParam->setValueNotifyingHost (shelves);
+                p.hiShelfParam->setValueNotifyingHost (shelves);
+
+                for (int i = 0; i < continuous.size(); ++i)
+                    param (p, continuous[i]).setValueNotifyingHost (((static_cast<unsigned> (i) + pattern) % 3 == 0) == ((pattern & 4) != 0) ? 1.0f : 0.0f);
+
+                auto buffer = noise (2, 1024, pattern);
+                process (p, buffer);
+                process (p, buffer);
+                ASSERT_TRUE (allFinite (buffer)) << rate << " Hz, pattern " << pattern << ", shelves " << shelves;
+
+                VorlaAudioProcessor::Coefficients c;
+                p.copyCoefficients (c);
+
+                for (const auto& band : c.bands)
+                    ASSERT_TRUE (std::isfinite (band.g) && std::isfinite (band.c0) && std::isfinite (band.c1) && std::isfinite (band.c2) && std::isfinite (band.ts));
+            }
+        }
+    }
+}
+
+TEST (BlockProcessing, AllocatesNothingWhileParametersMove)
+{
+    VorlaAudioProcessor p;
+    prepare (p);
+    switchEverythingOn (p);
+    auto buffer = noise (2, 512);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+
+    ScopedAllocationCounter counter;
+
+    for (int block = 0; block < 64; ++block)
+    {
+        const float t = static_cast<float> (block) / 63.0f;
+
+        for (auto* parameter : p.getParameters())
+            if (parameter != p.bandEnabledParam[0])
+                parameter->setValue (t);
+
+        p.processBlock (buffer, midi);
+    }
+
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (BlockProcessing, DesignsFromTheDisplayWhileAudioRuns)
+{
+    VorlaAudioProcessor p;
+    prepare (p);
+    switchEverythingOn (p);
+    std::atomic<bool> done { false };
+
+    std::thread display ([&] {
+        VorlaAudioProcessor::Coefficients c;
+
+        while (! done)
+        {
+            p.updateParameters();
+            p.copyCoefficients (c);
+        }
+    });
+
+    auto buffer = noise (2, 64);
+
+    for (int block = 0; block < 2000; ++block)
+    {
+        p.bandFreqParam[block % 4]->setValueNotifyingHost (static_cast<float> (block % 100) / 100.0f);
+        process (p, buffer);
+        buffer.applyGain (0.5f);
+    }
+
+    done = true;
+    display.join();
+    EXPECT_TRUE (allFinite (buffer));
+}

@@ -1,0 +1,255 @@
+#include "PluginEditor.h"
+#include "ProcessorTestHelpers.h"
+
+#include <optional>
+#include <set>
+#include <thread>
+
+using namespace vorla::test;
+
+namespace juce
+{
+// JUCE's own message-loop step on Linux; tests drive the loop by hand.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+juce::MemoryBlock blobWithText (const juce::String& xml, std::optional<juce::uint32> lengthField = {})
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (lengthField.value_or (static_cast<juce::uint32> (xml.getNumBytesAsUTF8()))));
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+/** Moves every parameter away from its default, so a restore has something to change. */
+void moveEveryParameter (VorlaAudioProcessor& p)
+{
+    for (auto* parameter : p.getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.2f : 0.8f);
+}
+
+void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+std::vector<float> normalisedValues (VorlaAudioProcessor& p)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : p.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+struct ChangeCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.insert (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::set<int> changed;
+};
+} // namespace
+
+TEST (SavedState, IsMagicLengthOneLineXmlAndAZeroByte)
+{
+    VorlaAudioProcessor p;
+    const auto blob = saveState (p);
+    const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const auto text = xmlTextOf (blob);
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_FALSE (text.contains ("<?xml"));
+    EXPECT_TRUE (text.startsWith ("<VORLA guisize=\"1"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    ASSERT_EQ (xml->getNumChildElements(), 24);
+
+    for (int i = 0; i < 24; ++i)
+    {
+        auto* child = xml->getChildElement (i);
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p.getParameters()[i]);
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getStringAttribute ("id"), parameter->getParameterID());
+        EXPECT_EQ (static_cast<float> (child->getDoubleAttribute ("value")),
+                   parameter->convertFrom0to1 (parameter->getDefaultValue()))
+            << parameter->getParameterID();
+    }
+
+    EXPECT_EQ (xml->getChildByAttribute ("id", "Freq_Low")->getDoubleAttribute ("value"), 100.0);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "Freq_LP")->getDoubleAttribute ("value"), 20000.0);
+}
+
+TEST (SavedState, HoldsAChangeMadeJustBeforeSaving)
+{
+    VorlaAudioProcessor p;
+    setPlain (p, "Gain_HiMid", 7.5f);
+
+    const auto xml = juce::parseXML (xmlTextOf (saveState (p)));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "Gain_HiMid")->getDoubleAttribute ("value"), 7.5);
+}
+
+TEST (SavedState, RestoresEveryParameterExactlyAndTellsTheHost)
+{
+    VorlaAudioProcessor p;
+    moveEveryParameter (p);
+    p.guiSize = 1.5f;
+    const auto saved = normalisedValues (p);
+    const auto blob = saveState (p);
+
+    VorlaAudioProcessor restored;
+    ChangeCounter counter;
+    restored.addListener (&counter);
+    restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+    restored.removeListener (&counter);
+
+    EXPECT_EQ (normalisedValues (restored), saved);
+    EXPECT_EQ (restored.guiSize.load(), 1.5f);
+    EXPECT_EQ (counter.changed.size(), 24u);
+}
+
+TEST (SavedState, IgnoresMalformedBlobsAndChangesNothing)
+{
+    const auto valid = blobWithText ("<VORLA guisize=\"1.5\"/>");
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+    };
+
+    std::vector<Case> cases;
+    cases.push_back ({ "eight bytes", juce::MemoryBlock (valid.getData(), 8) });
+    cases.push_back ({ "empty", juce::MemoryBlock() });
+
+    auto wrongMagic = valid;
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+    cases.push_back ({ "wrong magic", wrongMagic });
+    cases.push_back ({ "zero length", blobWithText ("<VORLA guisize=\"1.5\"/>", 0) });
+    cases.push_back ({ "length with top bit", blobWithText ("<VORLA guisize=\"1.5\"/>", 0x80000016u) });
+    cases.push_back ({ "not xml", blobWithText ("guisize=1.5 and some words") });
+    cases.push_back ({ "truncated xml", blobWithText ("<VORLA guisize=\"1.5\"><PARAM id=") });
+
+    for (const auto& c : cases)
+    {
+        VorlaAudioProcessor p;
+        moveEveryParameter (p);
+        const auto before = normalisedValues (p);
+
+        p.setStateInformation (c.blob.getData(), static_cast<int> (c.blob.getSize()));
+
+        EXPECT_EQ (normalisedValues (p), before) << c.what;
+        EXPECT_EQ (p.guiSize.load(), 1.0f) << c.what;
+    }
+
+    VorlaAudioProcessor p;
+    p.setStateInformation (nullptr, 100);
+    EXPECT_EQ (p.guiSize.load(), 1.0f);
+}
+
+TEST (SavedState, ParsesOnlyTheBytesPresentWhenTheLengthFieldOverstates)
+{
+    VorlaAudioProcessor p;
+    const auto blob = blobWithText ("<VORLA guisize=\"1.5\"><PARAM id=\"Gain_Low\" value=\"-6\"/></VORLA>", 100000);
+
+    p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    EXPECT_EQ (plainValue (p, "Gain_Low"), -6.0f);
+    EXPECT_EQ (p.guiSize.load(), 1.5f);
+}
+
+TEST (SavedState, AdoptsAnotherRootAndResetsParametersWithoutAValue)
+{
+    VorlaAudioProcessor p;
+    moveEveryParameter (p);
+    const auto blob = blobWithText ("<SOMETHING><PARAM id=\"Freq_High\" value=\"5000\"/><PARAM id=\"Q_High\"/></SOMETHING>");
+
+    p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    EXPECT_NEAR (plainValue (p, "Freq_High"), 5000.0f, 0.01f);
+
+    for (auto* parameter : p.getParameters())
+        if (dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID() != "Freq_High")
+            EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (100);
+
+    EXPECT_EQ (p.guiSize.load(), 1.0f);
+}
+
+TEST (SavedState, TakesTheNearerEditorSizeForAnyStoredScale)
+{
+    struct Row
+    {
+        const char* stored;
+        float expected;
+    };
+
+    const Row rows[] = { { "1", 1.0f },    { "1.5", 1.5f }, { "1.0", 1.0f },   { "0", 1.0f },  { "-3", 1.0f },
+                         { "abc", 1.0f },  { "nan", 1.0f }, { "1e300", 1.5f }, { "100", 1.5f }, { "1.2", 1.0f },
+                         { "1.3", 1.5f } };
+
+    for (const auto& row : rows)
+    {
+        VorlaAudioProcessor p;
+        const auto blob = blobWithText (juce::String ("<VORLA guisize=\"") + row.stored + "\"/>");
+        p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        EXPECT_EQ (p.guiSize.load(), row.expected) << row.stored;
+    }
+}
+
+TEST (SavedState, KeepsTheEditorSizeWhenTheBlobHasNone)
+{
+    VorlaAudioProcessor p;
+    p.guiSize = 1.5f;
+    const auto blob = blobWithText ("<VORLA/>");
+
+    p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    EXPECT_EQ (p.guiSize.load(), 1.5f);
+    EXPECT_TRUE (xmlTextOf (saveState (p)).startsWith ("<VORLA guisize=\"1.5\""));
+}
+
+TEST (SavedState, ResizesAnOpenEditorOnRestoreFromAnyThread)
+{
+    VorlaAudioProcessor source;
+    source.guiSize = 1.5f;
+    const auto large = saveState (source);
+    source.guiSize = 1.0f;
+    const auto normal = saveState (source);
+
+    VorlaAudioProcessor p;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 204, 379));
+
+    p.setStateInformation (large.getData(), static_cast<int> (large.getSize()));
+    EXPECT_EQ (editor->getWidth(), 306);
+    EXPECT_EQ (editor->getHeight(), 568);
+
+    std::thread hostThread ([&] { p.setStateInformation (normal.getData(), static_cast<int> (normal.getSize())); });
+    hostThread.join();
+    EXPECT_EQ (p.guiSize.load(), 1.0f);
+
+    dispatchPendingMessages();
+
+    EXPECT_EQ (editor->getWidth(), 204);
+    EXPECT_EQ (editor->getHeight(), 379);
+
+}
