@@ -1,0 +1,14 @@
+# Shared set-up for the project's scripts: configure once, build with ccache across checkouts.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${VORLA_BUILD_DIR:-$root/build}
+jobs=${VORLA_JOBS:-2}
+
+# Lets ccache reuse objects from another clone of the project at a different path.
+export CCACHE_BASEDIR=$root
+export CCACHE_NOHASHDIR=true
+
+configure() {
+  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
+}

@@ -1,0 +1,195 @@
+// Loads the built bundle through JUCE's own VST3 hosting, as a JUCE-based DAW would.
+
+#include "FilterStage.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <random>
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 48000.0, int blockSize = 512)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, VORLA_PLUGIN_BUNDLE);
+
+    if (types.size() != 1)
+    {
+        ADD_FAILURE() << "expected one plug-in in " << VORLA_PLUGIN_BUNDLE << ", found " << types.size();
+        return {};
+    }
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter* find (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+
+    ADD_FAILURE() << "no parameter " << name;
+    return nullptr;
+}
+
+void setNormalised (juce::AudioPluginInstance& plugin, const juce::String& name, float value)
+{
+    if (auto* p = find (plugin, name))
+        p->setValueNotifyingHost (value);
+}
+
+juce::AudioBuffer<float> noise (int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, dist (rng));
+
+    return buffer;
+}
+
+void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+}
+} // namespace
+
+TEST (JuceHosting, SeesTheIdentityAndEveryParameter)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto description = plugin->getPluginDescription();
+    EXPECT_EQ (description.name, "Vorla");
+    EXPECT_EQ (description.manufacturerName, "drex");
+    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.category, "EQ");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (plugin->getParameters().size(), 2105);
+    EXPECT_EQ (plugin->getParameters()[0]->getName (100), "Band_Low");
+    EXPECT_EQ (plugin->getParameters()[23]->getName (100), "Order_LP");
+    EXPECT_EQ (plugin->getParameters()[1]->getText (plugin->getParameters()[1]->getValue(), 100), "100.00");
+    EXPECT_NE (plugin->getBypassParameter(), nullptr);
+    EXPECT_TRUE (plugin->hasEditor());
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+}
+
+TEST (JuceHosting, PassesStereoAndMonoAudioBitForBitWithDefaults)
+{
+    for (const auto& layout : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
+    {
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+
+        juce::AudioProcessor::BusesLayout buses;
+        buses.inputBuses.add (layout);
+        buses.outputBuses.add (layout);
+        ASSERT_TRUE (plugin->setBusesLayout (buses)) << layout.getDescription();
+
+        plugin->prepareToPlay (48000.0, 512);
+        auto buffer = noise (layout.size(), 512);
+        const auto input = buffer;
+        process (*plugin, buffer);
+        plugin->releaseResources();
+
+        for (int c = 0; c < layout.size(); ++c)
+            EXPECT_EQ (std::memcmp (buffer.getReadPointer (c), input.getReadPointer (c), 512 * sizeof (float)), 0)
+                << layout.getDescription() << " channel " << c;
+    }
+}
+
+TEST (JuceHosting, RefusesLayoutsOtherThanMatchingMonoOrStereo)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    juce::AudioProcessor::BusesLayout monoToStereo;
+    monoToStereo.inputBuses.add (juce::AudioChannelSet::mono());
+    monoToStereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (monoToStereo));
+}
+
+TEST (JuceHosting, RoundTripsTheStateThroughTheHost)
+{
+    auto source = loadPlugin();
+    ASSERT_NE (source, nullptr);
+    setNormalised (*source, "Freq_HiMid", 0.4f);
+    setNormalised (*source, "Band_LP", 1.0f);
+    setNormalised (*source, "Order_LP", 0.5f);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto restored = loadPlugin();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    EXPECT_NEAR (find (*restored, "Freq_HiMid")->getValue(), 0.4f, 1e-6f);
+    EXPECT_EQ (find (*restored, "Band_LP")->getValue(), 1.0f);
+    EXPECT_NEAR (find (*restored, "Order_LP")->getValue(), 0.5f, 1e-6f);
+    EXPECT_NEAR (find (*restored, "Gain_Low")->getValue(), 0.5f, 1e-6f);
+}
+
+TEST (JuceHosting, FiltersAnImpulseWithTheDesignedMagnitude)
+{
+    struct Row
+    {
+        double rate;
+        float freq, q, gain;
+    };
+
+    for (const auto& row : { Row { 44100.0, 1000.0f, 0.707f, 6.0f }, Row { 48000.0, 3000.0f, 2.0f, -9.0f }, Row { 96000.0, 10000.0f, 1.0f, 12.0f } })
+    {
+        auto plugin = loadPlugin (row.rate, 4096);
+        ASSERT_NE (plugin, nullptr);
+
+        // The host sets normalised values; the plug-in maps them onto its ranges.
+        const auto normalisedFreq = std::log (row.freq / 20.0f) / std::log (1000.0f);
+        const auto normalisedQ = std::log (row.q / 0.3f) / std::log (40.0f);
+        setNormalised (*plugin, "Band_LoMid", 1.0f);
+        setNormalised (*plugin, "Freq_LoMid", normalisedFreq);
+        setNormalised (*plugin, "Q_LoMid", normalisedQ);
+        setNormalised (*plugin, "Gain_LoMid", (row.gain + 24.0f) / 48.0f);
+
+        plugin->prepareToPlay (row.rate, 4096);
+        juce::AudioBuffer<float> impulse (2, 4096);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+        impulse.setSample (1, 0, 1.0f);
+        process (*plugin, impulse);
+        plugin->releaseResources();
+
+        FilterStage::MZTiBiquadParams design;
+        design.setFilter (20.0f * std::exp (std::log (1000.0f) * normalisedFreq), 0.3f * std::exp (std::log (40.0f) * normalisedQ),
+                          row.gain, FilterStage::peak, static_cast<float> (row.rate));
+
+        for (double f : { 100.0, static_cast<double> (row.freq), 2.0 * row.freq, row.rate / 5.0 })
+        {
+            std::complex<double> sum;
+
+            for (int n = 0; n < 4096; ++n)
+                sum += static_cast<double> (impulse.getSample (0, n)) * std::polar (1.0, -2.0 * M_PI * f * n / row.rate);
+
+            const auto ff = static_cast<float> (f);
+            float sin2 = 0.0f, power = 1.0f;
+            FilterStage::FilterResponse::createSin2W2 (&sin2, &ff, row.rate, 1);
+            FilterStage::FilterResponse::getResponse (design, &power, &sin2, 1, true);
+
+            EXPECT_NEAR (20.0 * std::log10 (std::abs (sum)), 10.0 * std::log10 (power), 0.01) << row.rate << " Hz rate, at " << f << " Hz";
+        }
+
+        EXPECT_EQ (std::memcmp (impulse.getReadPointer (0), impulse.getReadPointer (1), 4096 * sizeof (float)), 0);
+    }
+}
