@@ -1,0 +1,139 @@
+// Filter costs, each against a plain transposed direct-form II biquad on the same block
+// (BM_Baseline_*). Compare the rows of one run; scripts/bench.sh prints the ratios.
+
+#include "FilterStage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 512;
+
+std::vector<float> noiseBlock()
+{
+    std::vector<float> v (blockSize);
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+
+    for (auto& x : v)
+        x = dist (rng);
+
+    return v;
+}
+
+/** The textbook structure, as a yardstick for the section step. */
+struct DirectFormBiquad
+{
+    float b0 = 1.0f, b1 = -1.8f, b2 = 0.82f, a1 = -1.79f, a2 = 0.81f, z1 = 0.0f, z2 = 0.0f;
+
+    void process (float* samples, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = samples[i];
+            const float y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            samples[i] = y;
+        }
+    }
+};
+
+void BM_Baseline_DirectFormBiquad (benchmark::State& state)
+{
+    auto block = noiseBlock();
+    DirectFormBiquad biquad;
+
+    for (auto _ : state)
+    {
+        biquad.process (block.data(), blockSize);
+        benchmark::DoNotOptimize (block.data());
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+void BM_BandSectionStep (benchmark::State& state)
+{
+    auto block = noiseBlock();
+    FilterStage::FilterInstance band;
+    band.params.setFilter (1000.0f, 0.707f, 6.0f, FilterStage::peak, 48000.0f);
+
+    for (auto _ : state)
+    {
+        band.processBlock (block.data(), nullptr, blockSize);
+        benchmark::DoNotOptimize (block.data());
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+void BM_CutFilterOrder8 (benchmark::State& state)
+{
+    auto block = noiseBlock();
+    FilterStage::HigherOrderParams params;
+    FilterStage::HighOrderState memory;
+    params.setFilter (8, 100.0f, FilterStage::highPass, 48000.0f);
+
+    for (auto _ : state)
+    {
+        memory.processBlock (params, block.data(), blockSize);
+        benchmark::DoNotOptimize (block.data());
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+void BM_DesignUnchanged (benchmark::State& state)
+{
+    FilterStage::MZTiBiquadParams params;
+    params.setFilter (1000.0f, 0.707f, 6.0f, FilterStage::peak, 48000.0f);
+
+    for (auto _ : state)
+    {
+        params.setFilter (1000.0f, 0.707f, 6.0f, FilterStage::peak, 48000.0f);
+        benchmark::DoNotOptimize (params);
+    }
+}
+
+void BM_DesignFull (benchmark::State& state)
+{
+    FilterStage::MZTiBiquadParams params;
+    float freq = 1000.0f;
+
+    for (auto _ : state)
+    {
+        freq = freq > 2000.0f ? 1000.0f : freq + 1.0f;
+        params.setFilter (freq, 0.707f, 6.0f, FilterStage::highShelf, 48000.0f);
+        benchmark::DoNotOptimize (params);
+    }
+}
+
+void BM_ResponseOverDisplayWidth (benchmark::State& state)
+{
+    std::vector<float> freqs (290), sin2 (290), power (290);
+
+    for (size_t i = 0; i < freqs.size(); ++i)
+        freqs[i] = 20.0f * std::pow (1000.0f, static_cast<float> (i) / 289.0f);
+
+    FilterStage::FilterResponse::createSin2W2 (sin2.data(), freqs.data(), 48000.0, 290);
+    FilterStage::MZTiBiquadParams params;
+    params.setFilter (1000.0f, 0.707f, 6.0f, FilterStage::peak, 48000.0f);
+
+    for (auto _ : state)
+    {
+        FilterStage::FilterResponse::getResponse (params, power.data(), sin2.data(), 290, true);
+        benchmark::DoNotOptimize (power.data());
+    }
+}
+} // namespace
+
+BENCHMARK (BM_Baseline_DirectFormBiquad);
+BENCHMARK (BM_BandSectionStep);
+BENCHMARK (BM_CutFilterOrder8);
+BENCHMARK (BM_DesignUnchanged);
+BENCHMARK (BM_DesignFull);
+BENCHMARK (BM_ResponseOverDisplayWidth);
