@@ -1,3 +1,4 @@
+#include "../support/MessageLoop.h"
 #include "PluginEditor.h"
 #include "ProcessorTestHelpers.h"
 
@@ -7,11 +8,6 @@
 
 using namespace vorla::test;
 
-namespace juce
-{
-// JUCE's own message-loop step on Linux; tests drive the loop by hand.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -32,13 +28,6 @@ void moveEveryParameter (VorlaAudioProcessor& p)
 {
     for (auto* parameter : p.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.2f : 0.8f);
-}
-
-void dispatchPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
 }
 
 std::vector<float> normalisedValues (VorlaAudioProcessor& p)

@@ -1,0 +1,38 @@
+#pragma once
+
+/** Where everything sits on the panel, in pixels of the 204x379 background (origin top left).
+    Shared by the editor and by the artwork generator, so the wells, slots and captions of the
+    background line up with the widgets placed on them.
+*/
+namespace PanelLayout
+{
+struct Point
+{
+    int x, y;
+};
+
+constexpr int width = 204;
+constexpr int height = 379;
+
+constexpr int displayX = 5, displayY = 5, displayWidth = 194, displayHeight = 109;
+
+/** Left edges of the four band columns, "Low" to "High". */
+constexpr int columnX[4] = { 12, 60, 108, 156 };
+constexpr int columnWidth = 34;
+
+constexpr int knobSize = 28;
+/** Band knobs: x by column, y by row (frequency, Q, level). */
+constexpr int knobX[4] = { 15, 63, 111, 159 };
+constexpr int knobRowY[3] = { 141, 189, 237 };
+constexpr Point hpFreqKnob { 15, 315 }, lpFreqKnob { 159, 315 };
+constexpr Point hpOrderKnob { 63, 303 }, lpOrderKnob { 111, 303 };
+
+constexpr int labelWidth = 34, labelHeight = 10;
+/** Label rows: frequency, Q, level, cut-filter frequency. */
+constexpr int labelRowY[4] = { 172, 220, 268, 346 };
+
+constexpr int toggleWidth = 34, toggleHeight = 13, switchHeight = 12;
+constexpr int bandToggleY = 120;
+constexpr Point sizeToggle { 85, 359 }, lpToggle { 156, 359 }, hpToggle { 12, 359 };
+constexpr Point loShelfSwitch { 12, 281 }, hiShelfSwitch { 156, 281 };
+} // namespace PanelLayout

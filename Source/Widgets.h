@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** A strip of equally tall frames stacked vertically, painting one frame at a time. */
+struct VLMultiImage
+{
+    VLMultiImage() = default;
+
+    /** A strip of `frames` frames; the frame height is the strip's height / frames. */
+    VLMultiImage (juce::Image strip, int frames);
+
+    /** Paints frame `index` (remapped, then clamped into the strip) stretched over `area`. */
+    void paintIndexed (juce::Graphics& g, juce::Rectangle<float> area, int index) const;
+
+    /** Index clamped into 0..numFrames - 1, after the optional remapping. */
+    int clampedIndex (int index) const;
+
+    juce::Image image;
+    int numFrames = 0;
+    int frameHeight = 0;
+    /** Draw the frame's alpha filled with the context's colour instead of its own colours. */
+    bool fillAlpha = false;
+    /** Optional remapping of a frame index before it is clamped. */
+    std::function<int (int)> frameMap;
+};
+
+/** The second base of every panel widget: its frames and its place on the 204x379 panel. */
+class PlaceableWidget
+{
+public:
+    /** A widget the size of one frame of `strip`, at (x, y) on the panel. */
+    PlaceableWidget (juce::Image strip, int frames, int x, int y);
+    /** A widget without a strip, covering the given base rectangle. */
+    PlaceableWidget (int x, int y, int width, int height);
+    virtual ~PlaceableWidget() = default;
+
+    /** `base` at scale `s`: each edge rounded to the nearest pixel, ties to even. */
+    static juce::Rectangle<int> placed (juce::Rectangle<int> base, float s) noexcept;
+
+    /** This widget's bounds at its current scale. */
+    juce::Rectangle<int> placedBounds() const noexcept { return placed (baseBounds, scale); }
+
+    VLMultiImage strip;
+    juce::Rectangle<int> baseBounds;
+    float scale = 1.0f;
+};
+
+/** A rotary slider drawn as one frame of a film strip of square frames. */
+class VLKnob : public juce::Slider, public PlaceableWidget
+{
+public:
+    VLKnob (const juce::String& name, juce::Image strip, int x, int y, bool logarithmic);
+
+    void paint (juce::Graphics&) override;
+
+    /** The frame shown for `value` on a range lo..hi: nearest frame, halves rounding up. */
+    static int frameFor (double value, double lo, double hi, bool logarithmic, int numFrames) noexcept;
+
+    bool logarithmic;
+};
+
+/** A two-state button drawn from a two-frame strip: frame 1 while on or held down. */
+class VLToggle : public juce::Button, public PlaceableWidget
+{
+public:
+    VLToggle (const juce::String& name, juce::Image strip, int x, int y);
+
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+};
