@@ -70,6 +70,19 @@ void setAudibleBands (VorlaAudioProcessor& p)
     setPlain (p, "Freq_LP", 12000.0f);
     setPlain (p, "Order_LP", 2.0f);
 }
+/** A processor prepared at 48 kHz with every stage on and audible. */
+class BlockProcessingWithEveryStageOn : public ::testing::Test
+{
+protected:
+    BlockProcessingWithEveryStageOn()
+    {
+        prepare (p);
+        setAudibleBands (p);
+        switchEverythingOn (p);
+    }
+
+    VorlaAudioProcessor p;
+};
 } // namespace
 
 TEST (BlockProcessing, PassesAudioBitForBitWithEverySwitchOff)
@@ -89,12 +102,8 @@ TEST (BlockProcessing, PassesAudioBitForBitWithEverySwitchOff)
     }
 }
 
-TEST (BlockProcessing, RunsHighPassLowPassThenBandsLowToHigh)
+TEST_F (BlockProcessingWithEveryStageOn, RunsHighPassLowPassThenBandsLowToHigh)
 {
-    VorlaAudioProcessor p;
-    prepare (p);
-    setAudibleBands (p);
-    switchEverythingOn (p);
     auto buffer = noise (2, 256);
     const auto input = buffer;
 
@@ -195,12 +204,8 @@ TEST (BlockProcessing, RoundsTheSlopeHalfUpToAnOrder)
     }
 }
 
-TEST (BlockProcessing, ResetClearsTheBandsButNotTheCutFilters)
+TEST_F (BlockProcessingWithEveryStageOn, ResetClearsTheBandsButNotTheCutFilters)
 {
-    VorlaAudioProcessor p;
-    prepare (p);
-    setAudibleBands (p);
-    switchEverythingOn (p);
     auto buffer = noise (2, 256);
     process (p, buffer);
 
@@ -250,12 +255,8 @@ TEST (BlockProcessing, ResumesABandFromTheMemoryItHadWhenSwitchedOff)
     EXPECT_TRUE (bitIdentical (resumed.getReadPointer (0), left.data(), 256));
 }
 
-TEST (BlockProcessing, FiltersMonoAndLeavesExtraChannelsAlone)
+TEST_F (BlockProcessingWithEveryStageOn, FiltersMonoAndLeavesExtraChannelsAlone)
 {
-    VorlaAudioProcessor p;
-    prepare (p);
-    setAudibleBands (p);
-    switchEverythingOn (p);
 
     auto mono = noise (1, 256);
     const auto monoInput = mono;
@@ -277,12 +278,8 @@ TEST (BlockProcessing, FiltersMonoAndLeavesExtraChannelsAlone)
     process (p, noChannels);
 }
 
-TEST (BlockProcessing, RecoversFromNonFiniteInputByTheNextBlock)
+TEST_F (BlockProcessingWithEveryStageOn, RecoversFromNonFiniteInputByTheNextBlock)
 {
-    VorlaAudioProcessor p;
-    prepare (p);
-    setAudibleBands (p);
-    switchEverythingOn (p);
 
     auto poisoned = noise (2, 256);
     poisoned.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
