@@ -2,9 +2,11 @@
 
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cmath>
+#include <random>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -120,6 +124,81 @@ public:
 
     std::vector<char> data;
     size_t position = 0;
+};
+
+/** Reference counting is left to the test's scopes: these live on its stack. */
+#define VORLA_STACK_UNKNOWN(Interface)                                                   \
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override              \
+    {                                                                                    \
+        if (sameId (iid, FUnknown_iid) || sameId (iid, Interface##_iid))                 \
+        {                                                                                \
+            *obj = this;                                                                 \
+            return kResultOk;                                                            \
+        }                                                                                \
+        *obj = nullptr;                                                                  \
+        return kNoInterface;                                                             \
+    }                                                                                    \
+    uint32 PLUGIN_API addRef() override { return 1; }                                    \
+    uint32 PLUGIN_API release() override { return 1; }
+
+/** One parameter's changes within a block. */
+class ValueQueue final : public Vst::IParamValueQueue
+{
+public:
+    explicit ValueQueue (Vst::ParamID paramId) : id (paramId) {}
+    VORLA_STACK_UNKNOWN (Vst::IParamValueQueue)
+
+    Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    int32 PLUGIN_API getPointCount() override { return static_cast<int32> (points.size()); }
+
+    tresult PLUGIN_API getPoint (int32 index, int32& offset, Vst::ParamValue& value) override
+    {
+        if (index < 0 || index >= getPointCount())
+            return kResultFalse;
+
+        offset = points[static_cast<size_t> (index)].first;
+        value = points[static_cast<size_t> (index)].second;
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API addPoint (int32 offset, Vst::ParamValue value, int32& index) override
+    {
+        index = getPointCount();
+        points.emplace_back (offset, value);
+        return kResultOk;
+    }
+
+    Vst::ParamID id;
+    std::vector<std::pair<int32, Vst::ParamValue>> points;
+};
+
+/** The parameter changes a host sends with one block. */
+class ParameterChanges final : public Vst::IParameterChanges
+{
+public:
+    VORLA_STACK_UNKNOWN (Vst::IParameterChanges)
+
+    int32 PLUGIN_API getParameterCount() override { return static_cast<int32> (queues.size()); }
+
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? &queues[static_cast<size_t> (index)] : nullptr;
+    }
+
+    Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID& id, int32& index) override
+    {
+        index = getParameterCount();
+        queues.emplace_back (id);
+        return &queues.back();
+    }
+
+    void set (Vst::ParamID id, Vst::ParamValue value)
+    {
+        int32 index = 0;
+        addParameterData (id, index)->addPoint (0, value, index);
+    }
+
+    std::vector<ValueQueue> queues;
 };
 
 /** The loaded module, shared by every test of this file. */
@@ -442,4 +521,83 @@ TEST (Vst3Factory, RestoresParametersAndBypassAndIgnoresStreamsThatAreNoState)
     const std::vector<char> processorBlob (saved.begin() + 176, saved.end());
     bare.restore (processorBlob);
     EXPECT_NEAR (bare.valueOf ("Gain_LoMid"), 0.75, 1e-6);
+}
+
+TEST (Vst3Factory, ProcessesEveryBlockSizeAndHearsAutomation)
+{
+    Instance instance;
+    ASSERT_NE (instance.component, nullptr);
+
+    Vst::IAudioProcessor* processor = nullptr;
+    ASSERT_EQ (instance.component->queryInterface (Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)), kResultOk);
+    EXPECT_EQ (processor->canProcessSampleSize (Vst::kSample32), kResultTrue);
+    EXPECT_EQ (processor->getTailSamples(), 0u);
+
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    EXPECT_EQ (processor->setBusArrangements (&stereo, 1, &stereo, 1), kResultTrue);
+    instance.component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+    instance.component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, 4096, 48000.0 };
+    ASSERT_EQ (processor->setupProcessing (setup), kResultOk);
+    ASSERT_EQ (instance.component->setActive (true), kResultOk);
+    processor->setProcessing (true);
+
+    std::vector<float> left (4096), right (4096);
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    float* channels[2] = { left.data(), right.data() };
+    Vst::AudioBusBuffers input, output;
+    input.numChannels = output.numChannels = 2;
+    input.channelBuffers32 = output.channelBuffers32 = channels;
+
+    auto run = [&] (int32 samples, ParameterChanges* changes)
+    {
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = samples;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &input;
+        data.outputs = &output;
+        data.inputParameterChanges = changes;
+        return processor->process (data);
+    };
+
+    // Every switch off: any block size passes through untouched, in place.
+    for (int32 samples : { 1, 7, 64, 511, 4096 })
+    {
+        for (auto* channel : channels)
+            for (int32 i = 0; i < samples; ++i)
+                channel[i] = dist (rng);
+
+        const auto before = left;
+        ASSERT_EQ (run (samples, nullptr), kResultOk) << samples;
+        EXPECT_EQ (left, before) << samples;
+    }
+
+    // A flush: no samples, no buffers, only parameter changes.
+    ParameterChanges flush;
+    flush.set (parameterIdOf ("Gain_Low"), 1.0);
+    Vst::ProcessData empty;
+    empty.inputParameterChanges = &flush;
+    EXPECT_EQ (processor->process (empty), kResultOk);
+
+    // Automation switches the low shelf on at +24 dB: a DC block comes out louder.
+    ParameterChanges automation;
+    automation.set (parameterIdOf ("Band_Low"), 1.0);
+    std::fill (left.begin(), left.end(), 0.25f);
+    std::fill (right.begin(), right.end(), 0.25f);
+    ASSERT_EQ (run (4096, &automation), kResultOk);
+    EXPECT_GT (std::abs (left[4095]), 1.0f);
+    EXPECT_EQ (left, right);
+    EXPECT_TRUE (std::all_of (left.begin(), left.end(), [] (float v) { return std::isfinite (v); }));
+
+    // The processor keeps the automated value: a save carries it.
+    const auto saved = instance.state();
+    EXPECT_NE (std::string (saved.begin(), saved.end()).find (R"(id="Band_Low" value="1.0")"), std::string::npos);
+
+    processor->setProcessing (false);
+    instance.component->setActive (false);
+    processor->release();
 }
