@@ -28,7 +28,9 @@ juce::String fixed (double value, int places)
 } // namespace
 
 VLKnobLabel::VLKnobLabel (const juce::String& name, int x, int y, int width, int height, int numDecimals)
-    : juce::Slider (name), PlaceableWidget (x, y, width, height), decimals (numDecimals),
+    : juce::Slider (name),
+      PlaceableWidget (x, y, width, height),
+      decimals (numDecimals),
       glyphs (juce::ImageCache::getFromMemory (BinaryData::digits_png, BinaryData::digits_pngSize), 13)
 {
     glyphs.fillAlpha = true;
@@ -87,10 +89,12 @@ int VLKnobLabel::glyphFrameOf (juce::juce_wchar c) noexcept
 
     switch (c)
     {
-        case 'k': case 'K': return 10;
-        case '-':           return 11;
-        case '.': case ',': return 12;
-        default:            return -1;
+        case 'k':
+        case 'K': return 10;
+        case '-': return 11;
+        case '.':
+        case ',': return 12;
+        default: return -1;
     }
 }
 
@@ -173,8 +177,14 @@ void VLKnobLabel::hideEditor()
     repaint();
 }
 
-void VLKnobLabel::textEditorReturnKeyPressed (juce::TextEditor&) { hideEditor(); }
-void VLKnobLabel::textEditorFocusLost (juce::TextEditor&) { hideEditor(); }
+void VLKnobLabel::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    hideEditor();
+}
+void VLKnobLabel::textEditorFocusLost (juce::TextEditor&)
+{
+    hideEditor();
+}
 
 void VLKnobLabel::timerCallback()
 {

@@ -93,9 +93,10 @@ VorlaAudioProcessor::VorlaAudioProcessor()
     for (auto* parameter : getParameters())
     {
         auto* ranged = static_cast<juce::RangedAudioParameter*> (parameter);
-        state.appendChild (juce::ValueTree ("PARAM", { { "id", ranged->getParameterID() },
-                                                       { "value", ranged->convertFrom0to1 (ranged->getDefaultValue()) } }),
-                           nullptr);
+        state.appendChild (
+            juce::ValueTree ("PARAM", { { "id", ranged->getParameterID() },
+                                        { "value", ranged->convertFrom0to1 (ranged->getDefaultValue()) } }),
+            nullptr);
     }
 
     parameters.state = state;
@@ -107,18 +108,21 @@ void VorlaAudioProcessor::addParameters()
 {
     using Attributes = juce::AudioParameterFloatAttributes;
 
-    auto add = [this] (const juce::String& id, juce::NormalisableRange<float> range, float defaultValue, Attributes attributes)
+    auto add =
+        [this] (const juce::String& id, juce::NormalisableRange<float> range, float defaultValue, Attributes attributes)
     {
-        auto parameter = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, id, range, defaultValue,
-                                                                      attributes.withAutomatable (true)
-                                                                          .withMeta (false));
+        auto parameter = std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID { id, 1 }, id, range, defaultValue, attributes.withAutomatable (true).withMeta (false));
         auto* raw = parameter.get();
         parameters.createAndAddParameter (std::move (parameter));
         return raw;
     };
 
     const auto plain = Attributes().withStringFromValueFunction (twoDecimals);
-    const auto switchRange = [] { return juce::NormalisableRange<float> (0.0f, 1.0f); };
+    const auto switchRange = []
+    {
+        return juce::NormalisableRange<float> (0.0f, 1.0f);
+    };
 
     const auto enabled = Attributes()
                              .withStringFromValueFunction ([] (float v, int) { return valueToEnabled (v); })
@@ -148,20 +152,50 @@ void VorlaAudioProcessor::addParameters()
 }
 
 //==============================================================================
-const juce::String VorlaAudioProcessor::getName() const { return "Vorla"; }
-double VorlaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool VorlaAudioProcessor::acceptsMidi() const { return false; }
-bool VorlaAudioProcessor::producesMidi() const { return false; }
-bool VorlaAudioProcessor::isMidiEffect() const { return false; }
-bool VorlaAudioProcessor::hasEditor() const { return true; }
-juce::AudioProcessorEditor* VorlaAudioProcessor::createEditor() { return new VorlaAudioProcessorEditor (*this); }
+const juce::String VorlaAudioProcessor::getName() const
+{
+    return "Vorla";
+}
+double VorlaAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool VorlaAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool VorlaAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool VorlaAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+bool VorlaAudioProcessor::hasEditor() const
+{
+    return true;
+}
+juce::AudioProcessorEditor* VorlaAudioProcessor::createEditor()
+{
+    return new VorlaAudioProcessorEditor (*this);
+}
 
-int VorlaAudioProcessor::getNumPrograms() { return 1; }
-int VorlaAudioProcessor::getCurrentProgram() { return 0; }
+int VorlaAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int VorlaAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void VorlaAudioProcessor::setCurrentProgram (int) {}
 
 // The SDK's validator refuses a program list holding a program without a name.
-const juce::String VorlaAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
+const juce::String VorlaAudioProcessor::getProgramName (int index)
+{
+    return index == 0 ? "Default" : juce::String();
+}
 void VorlaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool VorlaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -209,7 +243,9 @@ void VorlaAudioProcessor::designCoefficients() noexcept
     }
 
     const auto orderOf = [this] (const juce::RangedAudioParameter* p)
-    { return static_cast<int> (orderRange.convertFrom0to1 (p->getValue()) + 1.5f); };
+    {
+        return static_cast<int> (orderRange.convertFrom0to1 (p->getValue()) + 1.5f);
+    };
 
     designed.hp.setFilter (orderOf (hpOrderParam), freqRange.convertFrom0to1 (hpFreqParam->getValue()),
                            FilterStage::highPass, sampleRate);
@@ -284,8 +320,8 @@ void VorlaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty ("guisize", static_cast<double> (guiSize.load()), nullptr);
 
     const auto xml = state.createXml();
-    const auto text = xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                     : juce::String();
+    const auto text =
+        xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String();
     const auto length = text.getNumBytesAsUTF8();
 
     // Same layout as AudioProcessor::copyXmlToBinary, without the XML declaration it adds.

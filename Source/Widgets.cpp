@@ -4,7 +4,8 @@
 #include <limits>
 
 VLMultiImage::VLMultiImage (juce::Image strip, int frames)
-    : image (std::move (strip)), numFrames (frames > 0 ? frames : 0),
+    : image (std::move (strip)),
+      numFrames (frames > 0 ? frames : 0),
       frameHeight (frames > 0 ? image.getHeight() / frames : 0)
 {
 }
@@ -29,7 +30,8 @@ void VLMultiImage::paintIndexed (juce::Graphics& g, juce::Rectangle<float> area,
 
 //==============================================================================
 PlaceableWidget::PlaceableWidget (juce::Image image, int frames, int x, int y)
-    : strip (std::move (image), frames), baseBounds (x, y, strip.image.isValid() ? strip.image.getWidth() : 0, strip.frameHeight)
+    : strip (std::move (image), frames),
+      baseBounds (x, y, strip.image.isValid() ? strip.image.getWidth() : 0, strip.frameHeight)
 {
 }
 
@@ -43,8 +45,8 @@ juce::Rectangle<int> PlaceableWidget::placed (juce::Rectangle<int> base, float s
     const float h = static_cast<float> (base.getHeight()) * s;
 
     // juce::roundToInt rounds halves to even, which is what places the panel's edges.
-    return juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (x), juce::roundToInt (y), juce::roundToInt (w + x),
-                                                     juce::roundToInt (h + y));
+    return juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (x), juce::roundToInt (y),
+                                                     juce::roundToInt (w + x), juce::roundToInt (h + y));
 }
 
 //==============================================================================

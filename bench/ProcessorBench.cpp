@@ -39,8 +39,14 @@ void runBlocks (benchmark::State& state, bool everythingOn)
     state.SetItemsProcessed (state.iterations() * 512);
 }
 
-void BM_Baseline_AllSwitchesOff (benchmark::State& state) { runBlocks (state, false); }
-void BM_EveryStageOnOrder8Cuts (benchmark::State& state) { runBlocks (state, true); }
+void BM_Baseline_AllSwitchesOff (benchmark::State& state)
+{
+    runBlocks (state, false);
+}
+void BM_EveryStageOnOrder8Cuts (benchmark::State& state)
+{
+    runBlocks (state, true);
+}
 } // namespace
 
 BENCHMARK (BM_Baseline_AllSwitchesOff);

@@ -7,105 +7,105 @@ namespace FilterStage
 {
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
+constexpr double pi = 3.14159265358979323846;
 
-    /** Analog prototype (b2 s^2 + b1 s + b0) / (a2 s^2 + a1 s + a0), s = j at the design frequency. */
-    struct Prototype
+/** Analog prototype (b2 s^2 + b1 s + b0) / (a2 s^2 + a1 s + a0), s = j at the design frequency. */
+struct Prototype
+{
+    double beta2, beta1, beta0, alpha2, alpha1, alpha0;
+};
+
+Prototype makePrototype (MZTiFilterType type, double A, double q) noexcept
+{
+    const double sqrtA = std::sqrt (A);
+
+    switch (type)
     {
-        double beta2, beta1, beta0, alpha2, alpha1, alpha0;
-    };
-
-    Prototype makePrototype (MZTiFilterType type, double A, double q) noexcept
-    {
-        const double sqrtA = std::sqrt (A);
-
-        switch (type)
-        {
-            case peak:      return { 1.0, A / q, 1.0, 1.0, 1.0 / (A * q), 1.0 };
-            case lowShelf:  return { A, A * sqrtA / q, A * A, A, sqrtA / q, 1.0 };
-            case highShelf: return { A * A, A * sqrtA / q, A, 1.0, sqrtA / q, A };
-            case lowPass2:  return { 0.0, 0.0, 1.0, 1.0, 1.0 / q, 1.0 };
-            case highPass2: return { 1.0, 0.0, 0.0, 1.0, 1.0 / q, 1.0 };
-            case highPass1: return { 0.0, 1.0, 0.0, 0.0, 1.0, 1.0 };
-            case lowPass1:
-            default:        return { 0.0, 0.0, 1.0, 0.0, 1.0, 1.0 };
-        }
+        case peak: return { 1.0, A / q, 1.0, 1.0, 1.0 / (A * q), 1.0 };
+        case lowShelf: return { A, A * sqrtA / q, A * A, A, sqrtA / q, 1.0 };
+        case highShelf: return { A * A, A * sqrtA / q, A, 1.0, sqrtA / q, A };
+        case lowPass2: return { 0.0, 0.0, 1.0, 1.0, 1.0 / q, 1.0 };
+        case highPass2: return { 1.0, 0.0, 0.0, 1.0, 1.0 / q, 1.0 };
+        case highPass1: return { 0.0, 1.0, 0.0, 0.0, 1.0, 1.0 };
+        case lowPass1:
+        default: return { 0.0, 0.0, 1.0, 0.0, 1.0, 1.0 };
     }
+}
 
-    bool usesQ (MZTiFilterType type) noexcept
+bool usesQ (MZTiFilterType type) noexcept
+{
+    return type == peak || type == lowShelf || type == highShelf || type == lowPass2 || type == highPass2;
+}
+
+/** Matched z-transform of p2 s^2 + p1 s + p0 into 1 + k1 z^-1 + k2 z^-2. */
+void matchPolynomial (double p2, double p1, double p0, double w, double& k1, double& k2) noexcept
+{
+    if (p2 != 0.0)
     {
-        return type == peak || type == lowShelf || type == highShelf || type == lowPass2 || type == highPass2;
-    }
+        const double delta = p1 * p1 - 4.0 * p0 * p2;
 
-    /** Matched z-transform of p2 s^2 + p1 s + p0 into 1 + k1 z^-1 + k2 z^-2. */
-    void matchPolynomial (double p2, double p1, double p0, double w, double& k1, double& k2) noexcept
-    {
-        if (p2 != 0.0)
+        if (delta >= 0.0)
         {
-            const double delta = p1 * p1 - 4.0 * p0 * p2;
-
-            if (delta >= 0.0)
-            {
-                const double root = std::sqrt (delta);
-                const double zPlus = std::exp (-((p1 + root) / (2.0 * p2)) * w);
-                const double zMinus = std::exp (-((p1 - root) / (2.0 * p2)) * w);
-                k1 = -(zPlus + zMinus);
-                k2 = zPlus * zMinus;
-            }
-            else
-            {
-                const double radius = std::exp (-w * p1 / (2.0 * p2));
-                const double theta = w * std::sqrt (-delta) / (2.0 * p2);
-                const double re = radius * std::cos (theta);
-                const double im = radius * std::sin (theta);
-                k1 = -2.0 * re;
-                k2 = im * im + re * re;
-            }
-        }
-        else if (p1 != 0.0)
-        {
-            k1 = -std::exp (-w * p0 / p1);
-            k2 = 0.0;
+            const double root = std::sqrt (delta);
+            const double zPlus = std::exp (-((p1 + root) / (2.0 * p2)) * w);
+            const double zMinus = std::exp (-((p1 - root) / (2.0 * p2)) * w);
+            k1 = -(zPlus + zMinus);
+            k2 = zPlus * zMinus;
         }
         else
         {
-            k1 = 0.0;
-            k2 = 0.0;
+            const double radius = std::exp (-w * p1 / (2.0 * p2));
+            const double theta = w * std::sqrt (-delta) / (2.0 * p2);
+            const double re = radius * std::cos (theta);
+            const double im = radius * std::sin (theta);
+            k1 = -2.0 * re;
+            k2 = im * im + re * re;
         }
     }
-
-    /** |1 + k1 e^-jw + k2 e^-2jw|^2 with phi = sin^2 (w / 2). */
-    double monicPower (double k1, double k2, double phi) noexcept
+    else if (p1 != 0.0)
     {
-        const double dc = 1.0 + k1 + k2;
-        return dc * dc - 4.0 * (k1 + 4.0 * k2 + k1 * k2) * phi + 16.0 * k2 * phi * phi;
+        k1 = -std::exp (-w * p0 / p1);
+        k2 = 0.0;
+    }
+    else
+    {
+        k1 = 0.0;
+        k2 = 0.0;
+    }
+}
+
+/** |1 + k1 e^-jw + k2 e^-2jw|^2 with phi = sin^2 (w / 2). */
+double monicPower (double k1, double k2, double phi) noexcept
+{
+    const double dc = 1.0 + k1 + k2;
+    return dc * dc - 4.0 * (k1 + 4.0 * k2 + k1 * k2) * phi + 16.0 * k2 * phi * phi;
+}
+
+/** Smallest value of P(w) = r0 + r1 cos w + r2 cos 2w, a quadratic in cos w on [-1, 1]. */
+double minimumOfTrigPolynomial (double r0, double r1, double r2) noexcept
+{
+    // P = (r0 - r2) + r1 c + 2 r2 c^2 with c = cos w
+    double lowest = std::min (r0 + r1 + r2, r0 - r1 + r2);
+
+    if (r2 > 0.0)
+    {
+        const double vertex = -r1 / (4.0 * r2);
+
+        if (vertex > -1.0 && vertex < 1.0)
+            lowest = std::min (lowest, (r0 - r2) - r1 * r1 / (8.0 * r2));
     }
 
-    /** Smallest value of P(w) = r0 + r1 cos w + r2 cos 2w, a quadratic in cos w on [-1, 1]. */
-    double minimumOfTrigPolynomial (double r0, double r1, double r2) noexcept
-    {
-        // P = (r0 - r2) + r1 c + 2 r2 c^2 with c = cos w
-        double lowest = std::min (r0 + r1 + r2, r0 - r1 + r2);
+    return lowest;
+}
 
-        if (r2 > 0.0)
-        {
-            const double vertex = -r1 / (4.0 * r2);
+bool allFinite (std::initializer_list<float> values) noexcept
+{
+    for (auto v : values)
+        if (! std::isfinite (v))
+            return false;
 
-            if (vertex > -1.0 && vertex < 1.0)
-                lowest = std::min (lowest, (r0 - r2) - r1 * r1 / (8.0 * r2));
-        }
-
-        return lowest;
-    }
-
-    bool allFinite (std::initializer_list<float> values) noexcept
-    {
-        for (auto v : values)
-            if (! std::isfinite (v))
-                return false;
-
-        return true;
-    }
+    return true;
+}
 } // namespace
 
 //==============================================================================
@@ -138,8 +138,8 @@ void MZTiBiquadParams::setFilter (float freq, float q, float gainDb, MZTiFilterT
 
     // A design from these would be meaningless or not finite; keep the current set and let the
     // next valid call design.
-    if (! allFinite ({ freq, q, gainDb, sampleRate }) || ! (sampleRate > 0.0f) || ! (freq > 0.0f)
-        || (usesQ (type) && ! (q > 0.0f)))
+    if (! allFinite ({ freq, q, gainDb, sampleRate }) || ! (sampleRate > 0.0f) || ! (freq > 0.0f) ||
+        (usesQ (type) && ! (q > 0.0f)))
         return;
 
     const double A = std::pow (10.0, static_cast<double> (gainDb) * 0.025);
@@ -175,7 +175,8 @@ void MZTiBiquadParams::setFilter (float freq, float q, float gainDb, MZTiFilterT
     double m0 = m[0], m1 = m[1], m2 = m[2];
     limitCorrectionTargets (m0, m1, m2);
 
-    const float newC1 = static_cast<float> ((m0 - std::sqrt (std::max (0.0, m0 * m0 - 2.0 * m1 * m1 + 2.0 * m2 * m2))) * 0.5);
+    const float newC1 =
+        static_cast<float> ((m0 - std::sqrt (std::max (0.0, m0 * m0 - 2.0 * m1 * m1 + 2.0 * m2 * m2))) * 0.5);
     const double c1d = static_cast<double> (newC1);
     const float threeC1Squared = 3.0f * newC1 * newC1;
     const double radicand2 = 12.0 * m1 * m1 - 3.0 * m0 * m0 - 6.0 * m0 * c1d - static_cast<double> (threeC1Squared);
@@ -288,59 +289,59 @@ void HighOrderState::processBlock (const HigherOrderParams& params, float* sampl
 //==============================================================================
 namespace FilterResponse
 {
-    void createSin2W2 (float* sin2Out, const float* freqs, double sampleRate, int count) noexcept
+void createSin2W2 (float* sin2Out, const float* freqs, double sampleRate, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            const auto x = static_cast<float> (static_cast<double> (freqs[i]) * pi / sampleRate);
-            const float s = std::sin (x);
-            sin2Out[i] = s * s;
-        }
+        const auto x = static_cast<float> (static_cast<double> (freqs[i]) * pi / sampleRate);
+        const float s = std::sin (x);
+        sin2Out[i] = s * s;
+    }
+}
+
+void getResponse (const MZTiBiquadParams& p, float* power, const float* sin2, int count, bool initialise) noexcept
+{
+    if (count <= 0)
+        return;
+
+    if (initialise)
+        std::fill (power, power + count, 1.0f);
+
+    const double g = p.g, t0 = p.t0, t1 = p.t1, ts = p.ts, a2d = p.a2;
+    const auto b0 = static_cast<float> (t0 * g);
+    const auto b1 = static_cast<float> (ts * g * g - t0 * g + t1 * g);
+    const auto b2 = static_cast<float> (-(t1 * g));
+    const auto a1 = static_cast<float> (g * g - 1.0 - a2d);
+    const float a2 = p.a2;
+
+    const float bSum = b0 + b1 + b2;
+    const float bDc = bSum * bSum;
+    const float bLin = 4.0f * (b0 * b1 + 4.0f * b0 * b2 + b1 * b2);
+    const float bQuad = 16.0f * b0 * b2;
+    const float aSum = 1.0f + a1 + a2;
+    const float aDc = aSum * aSum;
+    const float aLin = 4.0f * (a1 + 4.0f * a2 + a1 * a2);
+    const float aQuad = 16.0f * a2;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float phi = sin2[i];
+        const float num = bQuad * phi * phi + (bDc - bLin * phi);
+        const float den = aQuad * phi * phi + (aDc - aLin * phi);
+        power[i] = power[i] * num / den;
     }
 
-    void getResponse (const MZTiBiquadParams& p, float* power, const float* sin2, int count, bool initialise) noexcept
+    const float cSum = p.c0 + p.c1 + p.c2;
+    const float cDc = cSum * cSum;
+    const float cLin = 4.0f * (p.c0 * p.c1 + 4.0f * p.c0 * p.c2 + p.c1 * p.c2);
+    const float cQuad = 16.0f * p.c0 * p.c2;
+
+    for (int i = 0; i < count; ++i)
     {
-        if (count <= 0)
-            return;
-
-        if (initialise)
-            std::fill (power, power + count, 1.0f);
-
-        const double g = p.g, t0 = p.t0, t1 = p.t1, ts = p.ts, a2d = p.a2;
-        const auto b0 = static_cast<float> (t0 * g);
-        const auto b1 = static_cast<float> (ts * g * g - t0 * g + t1 * g);
-        const auto b2 = static_cast<float> (-(t1 * g));
-        const auto a1 = static_cast<float> (g * g - 1.0 - a2d);
-        const float a2 = p.a2;
-
-        const float bSum = b0 + b1 + b2;
-        const float bDc = bSum * bSum;
-        const float bLin = 4.0f * (b0 * b1 + 4.0f * b0 * b2 + b1 * b2);
-        const float bQuad = 16.0f * b0 * b2;
-        const float aSum = 1.0f + a1 + a2;
-        const float aDc = aSum * aSum;
-        const float aLin = 4.0f * (a1 + 4.0f * a2 + a1 * a2);
-        const float aQuad = 16.0f * a2;
-
-        for (int i = 0; i < count; ++i)
-        {
-            const float phi = sin2[i];
-            const float num = bQuad * phi * phi + (bDc - bLin * phi);
-            const float den = aQuad * phi * phi + (aDc - aLin * phi);
-            power[i] = power[i] * num / den;
-        }
-
-        const float cSum = p.c0 + p.c1 + p.c2;
-        const float cDc = cSum * cSum;
-        const float cLin = 4.0f * (p.c0 * p.c1 + 4.0f * p.c0 * p.c2 + p.c1 * p.c2);
-        const float cQuad = 16.0f * p.c0 * p.c2;
-
-        for (int i = 0; i < count; ++i)
-        {
-            const float phi = sin2[i];
-            power[i] = power[i] * (cQuad * phi * phi + (cDc - cLin * phi));
-        }
+        const float phi = sin2[i];
+        power[i] = power[i] * (cQuad * phi * phi + (cDc - cLin * phi));
     }
+}
 } // namespace FilterResponse
 
 } // namespace FilterStage

@@ -135,13 +135,13 @@ public:
 /** Evaluation of designed sections on a frequency grid, for drawing. */
 namespace FilterResponse
 {
-    /** sin2Out[i] = sin^2 (pi * freqs[i] / sampleRate). */
-    void createSin2W2 (float* sin2Out, const float* freqs, double sampleRate, int count) noexcept;
+/** sin2Out[i] = sin^2 (pi * freqs[i] / sampleRate). */
+void createSin2W2 (float* sin2Out, const float* freqs, double sampleRate, int count) noexcept;
 
-    /** Multiplies power[i] by the squared magnitude of the section at sin2[i]; with initialise,
+/** Multiplies power[i] by the squared magnitude of the section at sin2[i]; with initialise,
         power[] is first set to 1.
     */
-    void getResponse (const MZTiBiquadParams& params, float* power, const float* sin2, int count, bool initialise) noexcept;
+void getResponse (const MZTiBiquadParams& params, float* power, const float* sin2, int count, bool initialise) noexcept;
 } // namespace FilterResponse
 
 } // namespace FilterStage

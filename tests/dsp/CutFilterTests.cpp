@@ -10,8 +10,14 @@ using namespace vorla::test;
 TEST (CutFilter, UsesTheButterworthSectionQsForEveryOrder)
 {
     const std::vector<std::vector<float>> qs = {
-        {}, { 0.7071f }, { 1.0f }, { 1.3066f, 0.5412f }, { 1.6180f, 0.6180f }, { 1.9319f, 0.7071f, 0.5176f },
-        { 2.2470f, 0.8019f, 0.5550f }, { 2.5629f, 0.9000f, 0.6013f, 0.5098f },
+        {},
+        { 0.7071f },
+        { 1.0f },
+        { 1.3066f, 0.5412f },
+        { 1.6180f, 0.6180f },
+        { 1.9319f, 0.7071f, 0.5176f },
+        { 2.2470f, 0.8019f, 0.5550f },
+        { 2.5629f, 0.9000f, 0.6013f, 0.5098f },
     };
 
     for (int order = 1; order <= 8; ++order)

@@ -11,7 +11,8 @@ namespace vorla::test
 constexpr double pi = 3.14159265358979323846;
 
 /** Magnitude in dB of a chain of sections at one frequency, through the response evaluator. */
-inline double responseDb (std::initializer_list<const FilterStage::MZTiBiquadParams*> sections, double freq, double sampleRate)
+inline double responseDb (std::initializer_list<const FilterStage::MZTiBiquadParams*> sections, double freq,
+                          double sampleRate)
 {
     const auto f = static_cast<float> (freq);
     float sin2 = 0.0f, power = 1.0f;
@@ -76,7 +77,8 @@ inline double spectrumDb (const std::vector<float>& impulse, double freq, double
     std::complex<double> sum;
 
     for (size_t n = 0; n < impulse.size(); ++n)
-        sum += static_cast<double> (impulse[n]) * std::polar (1.0, -2.0 * pi * freq * static_cast<double> (n) / sampleRate);
+        sum += static_cast<double> (impulse[n]) *
+               std::polar (1.0, -2.0 * pi * freq * static_cast<double> (n) / sampleRate);
 
     return 20.0 * std::log10 (std::abs (sum));
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <map>
 
 using namespace FilterStage;
 using namespace vorla::test;
@@ -19,8 +20,10 @@ MZTiBiquadParams design (float freq, float q, float gain, MZTiFilterType type, f
 
 bool sameBits (const MZTiBiquadParams& a, const MZTiBiquadParams& b)
 {
-    const float fa[] = { a.g, a.a2, a.t0, a.t1, a.ts, a.c0, a.c1, a.c2, a.lastFreq, a.lastQ, a.lastGainDb, a.lastSampleRate };
-    const float fb[] = { b.g, b.a2, b.t0, b.t1, b.ts, b.c0, b.c1, b.c2, b.lastFreq, b.lastQ, b.lastGainDb, b.lastSampleRate };
+    const float fa[] = { a.g,  a.a2, a.t0,       a.t1,    a.ts,         a.c0,
+                         a.c1, a.c2, a.lastFreq, a.lastQ, a.lastGainDb, a.lastSampleRate };
+    const float fb[] = { b.g,  b.a2, b.t0,       b.t1,    b.ts,         b.c0,
+                         b.c1, b.c2, b.lastFreq, b.lastQ, b.lastGainDb, b.lastSampleRate };
     return std::memcmp (fa, fb, sizeof (fa)) == 0 && a.lastType == b.lastType;
 }
 
@@ -35,17 +38,18 @@ struct CoefficientRow
 double fieldOf (const MZTiBiquadParams& p, const std::string& field)
 {
     const auto poly = polynomialsOf (p);
-    if (field == "b1") return poly.b1;
-    if (field == "b2") return poly.b2;
-    if (field == "a1") return poly.a1;
-    if (field == "a2") return poly.a2;
-    if (field == "g") return p.g;
-    if (field == "ts") return p.ts;
-    if (field == "c0") return p.c0;
-    if (field == "c1") return p.c1;
-    if (field == "c2") return p.c2;
-    ADD_FAILURE() << "unknown field " << field;
-    return 0.0;
+    const std::map<std::string, double> fields = { { "b1", poly.b1 }, { "b2", poly.b2 }, { "a1", poly.a1 },
+                                                   { "a2", poly.a2 }, { "g", p.g },      { "ts", p.ts },
+                                                   { "c0", p.c0 },    { "c1", p.c1 },    { "c2", p.c2 } };
+    const auto found = fields.find (field);
+
+    if (found == fields.end())
+    {
+        ADD_FAILURE() << "unknown field " << field;
+        return 0.0;
+    }
+
+    return found->second;
 }
 } // namespace
 
@@ -59,22 +63,37 @@ TEST (SectionDesign, ReproducesTheWorkedCoefficients)
     const auto highPass = design (250.0f, 2.0f, 0.0f, highPass2, 44100.0f);
 
     const CoefficientRow rows[] = {
-        { "flat peak", flat, "b1", -1.81536, 1e-5 },     { "flat peak", flat, "a1", -1.81536, 1e-5 },
-        { "flat peak", flat, "b2", 0.830981, 1e-6 },     { "flat peak", flat, "a2", 0.830981, 1e-6 },
-        { "flat peak", flat, "ts", 1.0, 1e-6 },          { "flat peak", flat, "c0", 1.0, 1e-6 },
-        { "flat peak", flat, "c1", 0.0, 1e-6 },          { "flat peak", flat, "c2", 0.0, 1e-6 },
-        { "+6 dB peak", bell, "b1", -1.75482, 1e-5 },    { "+6 dB peak", bell, "b2", 0.769874, 1e-6 },
-        { "+6 dB peak", bell, "a1", -1.86112, 1e-5 },    { "+6 dB peak", bell, "a2", 0.877152, 1e-6 },
-        { "+6 dB peak", bell, "c0", 1.06473, 1e-5 },     { "+6 dB peak", bell, "c1", 4.70e-4, 1e-6 },
-        { "+6 dB peak", bell, "c2", -6.99e-5, 1e-7 },    { "+6 dB peak", bell, "g", 0.126635, 1e-6 },
-        { "high shelf", shelf, "c0", 1.9999, 1e-4 },     { "high shelf", shelf, "c1", -0.02637, 1e-5 },
-        { "high shelf", shelf, "c2", 0.004877, 1e-6 },   { "low-pass 1", firstOrder, "a1", -0.877306, 1e-6 },
-        { "low-pass 1", firstOrder, "a2", 0.0, 0.0 },    { "low-pass 1", firstOrder, "b1", 0.0, 1e-7 },
-        { "low-pass 1", firstOrder, "b2", 0.0, 0.0 },    { "low-pass 1", firstOrder, "g", 0.350277, 1e-6 },
-        { "above Nyquist", aboveNyquist, "a1", 0.27075, 1e-5 },  { "above Nyquist", aboveNyquist, "a2", 0.0196, 1e-4 },
-        { "above Nyquist", aboveNyquist, "c0", 1.2757, 1e-4 },   { "above Nyquist", aboveNyquist, "c1", 0.058902, 1e-6 },
+        { "flat peak", flat, "b1", -1.81536, 1e-5 },
+        { "flat peak", flat, "a1", -1.81536, 1e-5 },
+        { "flat peak", flat, "b2", 0.830981, 1e-6 },
+        { "flat peak", flat, "a2", 0.830981, 1e-6 },
+        { "flat peak", flat, "ts", 1.0, 1e-6 },
+        { "flat peak", flat, "c0", 1.0, 1e-6 },
+        { "flat peak", flat, "c1", 0.0, 1e-6 },
+        { "flat peak", flat, "c2", 0.0, 1e-6 },
+        { "+6 dB peak", bell, "b1", -1.75482, 1e-5 },
+        { "+6 dB peak", bell, "b2", 0.769874, 1e-6 },
+        { "+6 dB peak", bell, "a1", -1.86112, 1e-5 },
+        { "+6 dB peak", bell, "a2", 0.877152, 1e-6 },
+        { "+6 dB peak", bell, "c0", 1.06473, 1e-5 },
+        { "+6 dB peak", bell, "c1", 4.70e-4, 1e-6 },
+        { "+6 dB peak", bell, "c2", -6.99e-5, 1e-7 },
+        { "+6 dB peak", bell, "g", 0.126635, 1e-6 },
+        { "high shelf", shelf, "c0", 1.9999, 1e-4 },
+        { "high shelf", shelf, "c1", -0.02637, 1e-5 },
+        { "high shelf", shelf, "c2", 0.004877, 1e-6 },
+        { "low-pass 1", firstOrder, "a1", -0.877306, 1e-6 },
+        { "low-pass 1", firstOrder, "a2", 0.0, 0.0 },
+        { "low-pass 1", firstOrder, "b1", 0.0, 1e-7 },
+        { "low-pass 1", firstOrder, "b2", 0.0, 0.0 },
+        { "low-pass 1", firstOrder, "g", 0.350277, 1e-6 },
+        { "above Nyquist", aboveNyquist, "a1", 0.27075, 1e-5 },
+        { "above Nyquist", aboveNyquist, "a2", 0.0196, 1e-4 },
+        { "above Nyquist", aboveNyquist, "c0", 1.2757, 1e-4 },
+        { "above Nyquist", aboveNyquist, "c1", 0.058902, 1e-6 },
         { "above Nyquist", aboveNyquist, "c2", 0.0074715, 1e-7 },
-        { "high-pass 2", highPass, "b1", -2.0, 1e-6 },   { "high-pass 2", highPass, "b2", 1.0, 1e-6 },
+        { "high-pass 2", highPass, "b1", -2.0, 1e-6 },
+        { "high-pass 2", highPass, "b2", 1.0, 1e-6 },
         { "high-pass 2", highPass, "ts", 0.0, 0.0 },
     };
 
@@ -167,12 +186,18 @@ TEST (SectionDesign, StartsAsPassThroughAndKeepsItForUnusableInput)
     };
 
     const Row rows[] = {
-        { "zero rate", 1000.0f, 0.707f, 6.0f, 0.0f, peak },     { "negative rate", 1000.0f, 0.707f, 6.0f, -48000.0f, peak },
-        { "NaN rate", 1000.0f, 0.707f, 6.0f, nan, peak },       { "NaN frequency", nan, 0.707f, 6.0f, 48000.0f, peak },
-        { "NaN Q", 1000.0f, nan, 6.0f, 48000.0f, lowShelf },    { "NaN gain", 1000.0f, 0.707f, nan, 48000.0f, highShelf },
-        { "infinite gain", 1000.0f, 0.707f, inf, 48000.0f, peak }, { "infinite frequency", inf, 0.707f, 6.0f, 48000.0f, peak },
-        { "zero frequency", 0.0f, 0.707f, 6.0f, 48000.0f, peak }, { "zero Q", 1000.0f, 0.0f, 6.0f, 48000.0f, peak },
-        { "negative Q", 1000.0f, -1.0f, 6.0f, 48000.0f, lowPass2 }, { "huge gain", 1000.0f, 0.707f, 2000.0f, 48000.0f, peak },
+        { "zero rate", 1000.0f, 0.707f, 6.0f, 0.0f, peak },
+        { "negative rate", 1000.0f, 0.707f, 6.0f, -48000.0f, peak },
+        { "NaN rate", 1000.0f, 0.707f, 6.0f, nan, peak },
+        { "NaN frequency", nan, 0.707f, 6.0f, 48000.0f, peak },
+        { "NaN Q", 1000.0f, nan, 6.0f, 48000.0f, lowShelf },
+        { "NaN gain", 1000.0f, 0.707f, nan, 48000.0f, highShelf },
+        { "infinite gain", 1000.0f, 0.707f, inf, 48000.0f, peak },
+        { "infinite frequency", inf, 0.707f, 6.0f, 48000.0f, peak },
+        { "zero frequency", 0.0f, 0.707f, 6.0f, 48000.0f, peak },
+        { "zero Q", 1000.0f, 0.0f, 6.0f, 48000.0f, peak },
+        { "negative Q", 1000.0f, -1.0f, 6.0f, 48000.0f, lowPass2 },
+        { "huge gain", 1000.0f, 0.707f, 2000.0f, 48000.0f, peak },
     };
 
     const auto designed = design (500.0f, 1.0f, -3.0f, peak, 48000.0f);
@@ -199,7 +224,9 @@ TEST (SectionDesign, StartsAsPassThroughAndKeepsItForUnusableInput)
 
 TEST (CorrectionGuard, LeavesRealisableTargetsBitForBit)
 {
-    const double rows[][3] = { { 1.06513, 1.06500, 1.06453 }, { 1.97841, 1.98437, 2.01083 }, { 1.0, 1.0, 1.0 }, { 0.5, 0.4, 0.3 } };
+    const double rows[][3] = {
+        { 1.06513, 1.06500, 1.06453 }, { 1.97841, 1.98437, 2.01083 }, { 1.0, 1.0, 1.0 }, { 0.5, 0.4, 0.3 }
+    };
 
     for (const auto& row : rows)
     {
@@ -245,8 +272,8 @@ TEST (CorrectionGuard, KeepsHighQShelfSweepsFiniteAndFreeOfJumps)
     };
 
     const Row rows[] = {
-        { highShelf, 12.0f, 4.0f, 44100.0 },  { highShelf, 24.0f, 4.0f, 44100.0 }, { highShelf, -20.0f, 8.0f, 44100.0 },
-        { lowShelf, -24.0f, 6.0f, 44100.0 },  { highShelf, 24.0f, 6.0f, 48000.0 }, { peak, 24.0f, 6.0f, 32000.0 },
+        { highShelf, 12.0f, 4.0f, 44100.0 }, { highShelf, 24.0f, 4.0f, 44100.0 }, { highShelf, -20.0f, 8.0f, 44100.0 },
+        { lowShelf, -24.0f, 6.0f, 44100.0 }, { highShelf, 24.0f, 6.0f, 48000.0 }, { peak, 24.0f, 6.0f, 32000.0 },
     };
 
     int limited = 0;
@@ -277,7 +304,8 @@ TEST (CorrectionGuard, KeepsHighQShelfSweepsFiniteAndFreeOfJumps)
             if (! previous.empty())
                 for (size_t i = 0; i < grid.size(); ++i)
                     ASSERT_LT (std::abs (current[i] - previous[i]), 1.0f)
-                        << "gain " << row.gain << ", Q " << row.q << ": at " << grid[i] << " Hz, design " << freq << " Hz";
+                        << "gain " << row.gain << ", Q " << row.q << ": at " << grid[i] << " Hz, design " << freq
+                        << " Hz";
 
             previous = current;
 
@@ -285,8 +313,8 @@ TEST (CorrectionGuard, KeepsHighQShelfSweepsFiniteAndFreeOfJumps)
             double error = 0.0;
 
             for (double probe : { row.rate / 6.0, row.rate / 3.0 })
-                error = std::max (error, std::abs (responseDb ({ &p }, probe, row.rate)
-                                                   - analogDb (row.type, freq, row.q, row.gain, probe)));
+                error = std::max (error, std::abs (responseDb ({ &p }, probe, row.rate) -
+                                                   analogDb (row.type, freq, row.q, row.gain, probe)));
 
             if (error > 1e-3)
                 ++limitedInRow;

@@ -55,7 +55,8 @@ TEST (ResponseEvaluation, MultipliesTheSectionPowerIntoTheArray)
     // At half the rate the pole-zero factor is the squared magnitude at z = -1.
     const auto poly = polynomialsOf (shelf);
     const double cAtNyquist = static_cast<double> (shelf.c0) - shelf.c1 + shelf.c2;
-    const double expected = std::pow ((1.0 - poly.b1 + poly.b2) / (1.0 - poly.a1 + poly.a2), 2.0) * cAtNyquist * cAtNyquist;
+    const double expected =
+        std::pow ((1.0 - poly.b1 + poly.b2) / (1.0 - poly.a1 + poly.a2), 2.0) * cAtNyquist * cAtNyquist;
     EXPECT_NEAR (single[3], expected, 1e-5 * expected);
 
     float untouched[] = { 5.0f, 5.0f };

@@ -18,10 +18,22 @@ TEST (KnobLabelText, ShowsValuesInTheLabelsOwnRounding)
     };
 
     const Row rows[] = {
-        { 20.0, 0, "20" },        { 100.0, 0, "100" },     { 999.9, 0, "999" },     { 999.99994, 0, "999" },
-        { 1000.0, 0, "1.00k" },   { 12000.0, 0, "12.00k" }, { 20000.0, 0, "20.00k" }, { 2500.0, 0, "2.50k" },
-        { 0.707, 2, "0.71" },     { 12.0, 2, "12.00" },    { 0.3, 2, "0.30" },      { 0.0, 1, "0.0" },
-        { 3.25, 1, "3.3" },       { -24.0, 1, "-24.0" },   { -0.04, 1, "-0.0" },    { 24.0, 1, "24.0" },
+        { 20.0, 0, "20" },
+        { 100.0, 0, "100" },
+        { 999.9, 0, "999" },
+        { 999.99994, 0, "999" },
+        { 1000.0, 0, "1.00k" },
+        { 12000.0, 0, "12.00k" },
+        { 20000.0, 0, "20.00k" },
+        { 2500.0, 0, "2.50k" },
+        { 0.707, 2, "0.71" },
+        { 12.0, 2, "12.00" },
+        { 0.3, 2, "0.30" },
+        { 0.0, 1, "0.0" },
+        { 3.25, 1, "3.3" },
+        { -24.0, 1, "-24.0" },
+        { -0.04, 1, "-0.0" },
+        { 24.0, 1, "24.0" },
         { std::numeric_limits<double>::quiet_NaN(), 1, "0.0" },
     };
 
@@ -38,9 +50,9 @@ TEST (KnobLabelText, ReadsTypedTextWithKForThousands)
     };
 
     const Row rows[] = {
-        { "8k", 8000.0 },  { "2k5", 2500.0 }, { "2.5k", 2500.0 }, { "2K5", 2000.0 },  { "2500", 2500.0 },
-        { "-5", -5.0 },    { "1,5", 1.0 },    { "", 0.0 },        { "k", 0.0 },      { "1.2.3", 1.2 },
-        { "--3", 0.0 },    { "12-4", 12.0 },
+        { "8k", 8000.0 },   { "2k5", 2500.0 }, { "2.5k", 2500.0 }, { "2K5", 2000.0 },
+        { "2500", 2500.0 }, { "-5", -5.0 },    { "1,5", 1.0 },     { "", 0.0 },
+        { "k", 0.0 },       { "1.2.3", 1.2 },  { "--3", 0.0 },     { "12-4", 12.0 },
     };
 
     for (const auto& row : rows)
@@ -60,9 +72,9 @@ TEST (KnobLabelEditing, CommitsTypedTextToItsParameter)
     };
 
     const Row rows[] = {
-        { "Freq_Low", 0, "8k", 8000.0f },   { "Freq_Low", 0, "2K5", 2000.0f },  { "Freq_Low", 0, "2k5", 2500.0f },
-        { "Freq_Low", 0, "30000", 20000.0f }, { "Freq_Low", 0, "-5", 20.0f }, { "Freq_Low", 0, "", 20.0f },
-        { "Q_HiMid", 2, "1,5", 1.0f },      { "Q_HiMid", 2, "20", 12.0f },     { "Gain_High", 1, "-30", -24.0f },
+        { "Freq_Low", 0, "8k", 8000.0f },     { "Freq_Low", 0, "2K5", 2000.0f }, { "Freq_Low", 0, "2k5", 2500.0f },
+        { "Freq_Low", 0, "30000", 20000.0f }, { "Freq_Low", 0, "-5", 20.0f },    { "Freq_Low", 0, "", 20.0f },
+        { "Q_HiMid", 2, "1,5", 1.0f },        { "Q_HiMid", 2, "20", 12.0f },     { "Gain_High", 1, "-30", -24.0f },
         { "Gain_High", 1, "3.5", 3.5f },
     };
 
@@ -77,7 +89,8 @@ TEST (KnobLabelEditing, CommitsTypedTextToItsParameter)
         dispatchPendingMessages();
 
         auto* parameter = processor.parameters.getParameter (row.id);
-        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), row.plain, std::abs (row.plain) * 1.0e-4f + 1.0e-4f)
+        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), row.plain,
+                     std::abs (row.plain) * 1.0e-4f + 1.0e-4f)
             << row.id << " '" << row.typed << "'";
         EXPECT_FALSE (label.textEditor.isVisible());
     }
@@ -121,7 +134,7 @@ TEST (KnobLabelEditing, AcceptsOnlyItsOwnCharactersUpToSix)
     };
 
     const Row rows[] = {
-        { 0, "2k5", "2k5" },     { 0, "2K5", "2K5" },   { 2, "1k", "1" },      { 1, "-3K", "-3" },
+        { 0, "2k5", "2k5" },        { 0, "2K5", "2K5" }, { 2, "1k", "1" },     { 1, "-3K", "-3" },
         { 1, "1234567", "123456" }, { 2, "1,5", "1,5" }, { 0, "12 Hz", "12" }, { 1, "e5", "5" },
     };
 

@@ -34,7 +34,10 @@ const ResourceRow resources[] = {
     { "digits", BinaryData::digits_png, BinaryData::digits_pngSize, 5, 91, 13 },
 };
 
-juce::Image decode (const ResourceRow& row) { return juce::ImageCache::getFromMemory (row.data, row.size); }
+juce::Image decode (const ResourceRow& row)
+{
+    return juce::ImageCache::getFromMemory (row.data, row.size);
+}
 
 /** The rows where frame `frame` of `image` differs from frame 0. */
 bool framesDiffer (const juce::Image& image, int frameHeight, int frame)

@@ -8,9 +8,15 @@
 
 namespace
 {
-juce::Image strip (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+juce::Image strip (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
 
-juce::Image knobLowStrip() { return strip (BinaryData::knob_low_png, BinaryData::knob_low_pngSize); }
+juce::Image knobLowStrip()
+{
+    return strip (BinaryData::knob_low_png, BinaryData::knob_low_pngSize);
+}
 
 /** What `paint` puts into a transparent image of the component's size. */
 template <typename Paint>
@@ -133,7 +139,8 @@ TEST (Toggles, ShowTheOnFrameWhileOnOrHeldAndIgnoreHovering)
     for (const auto& row : rows)
     {
         toggle.setToggleState (row.state, juce::dontSendNotification);
-        EXPECT_TRUE (samePixels (render (34, 13, [&] (auto& g) { toggle.paintButton (g, row.highlighted, row.down); }), row.expected))
+        EXPECT_TRUE (samePixels (render (34, 13, [&] (auto& g) { toggle.paintButton (g, row.highlighted, row.down); }),
+                                 row.expected))
             << row.state << row.highlighted << row.down;
     }
 

@@ -150,7 +150,8 @@ TEST (JuceHosting, FiltersAnImpulseWithTheDesignedMagnitude)
         float freq, q, gain;
     };
 
-    for (const auto& row : { Row { 44100.0, 1000.0f, 0.707f, 6.0f }, Row { 48000.0, 3000.0f, 2.0f, -9.0f }, Row { 96000.0, 10000.0f, 1.0f, 12.0f } })
+    for (const auto& row : { Row { 44100.0, 1000.0f, 0.707f, 6.0f }, Row { 48000.0, 3000.0f, 2.0f, -9.0f },
+                             Row { 96000.0, 10000.0f, 1.0f, 12.0f } })
     {
         auto plugin = loadPlugin (row.rate, 4096);
         ASSERT_NE (plugin, nullptr);
@@ -172,22 +173,25 @@ TEST (JuceHosting, FiltersAnImpulseWithTheDesignedMagnitude)
         plugin->releaseResources();
 
         FilterStage::MZTiBiquadParams design;
-        design.setFilter (20.0f * std::exp (std::log (1000.0f) * normalisedFreq), 0.3f * std::exp (std::log (40.0f) * normalisedQ),
-                          row.gain, FilterStage::peak, static_cast<float> (row.rate));
+        design.setFilter (20.0f * std::exp (std::log (1000.0f) * normalisedFreq),
+                          0.3f * std::exp (std::log (40.0f) * normalisedQ), row.gain, FilterStage::peak,
+                          static_cast<float> (row.rate));
 
         for (double f : { 100.0, static_cast<double> (row.freq), 2.0 * row.freq, row.rate / 5.0 })
         {
             std::complex<double> sum;
 
             for (int n = 0; n < 4096; ++n)
-                sum += static_cast<double> (impulse.getSample (0, n)) * std::polar (1.0, -2.0 * M_PI * f * n / row.rate);
+                sum +=
+                    static_cast<double> (impulse.getSample (0, n)) * std::polar (1.0, -2.0 * M_PI * f * n / row.rate);
 
             const auto ff = static_cast<float> (f);
             float sin2 = 0.0f, power = 1.0f;
             FilterStage::FilterResponse::createSin2W2 (&sin2, &ff, row.rate, 1);
             FilterStage::FilterResponse::getResponse (design, &power, &sin2, 1, true);
 
-            EXPECT_NEAR (20.0 * std::log10 (std::abs (sum)), 10.0 * std::log10 (power), 0.01) << row.rate << " Hz rate, at " << f << " Hz";
+            EXPECT_NEAR (20.0 * std::log10 (std::abs (sum)), 10.0 * std::log10 (power), 0.01)
+                << row.rate << " Hz rate, at " << f << " Hz";
         }
 
         EXPECT_EQ (std::memcmp (impulse.getReadPointer (0), impulse.getReadPointer (1), 4096 * sizeof (float)), 0);

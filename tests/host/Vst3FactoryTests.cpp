@@ -15,8 +15,8 @@
 
 #include <array>
 #include <cmath>
-#include <random>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,7 +34,10 @@ std::string toAscii (const Vst::TChar* text)
     return s;
 }
 
-bool sameId (const TUID a, const TUID b) { return std::memcmp (a, b, sizeof (TUID)) == 0; }
+bool sameId (const TUID a, const TUID b)
+{
+    return std::memcmp (a, b, sizeof (TUID)) == 0;
+}
 
 std::uint32_t bigEndian (const std::vector<char>& bytes, size_t offset)
 {
@@ -107,7 +110,9 @@ public:
 
     tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
     {
-        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? static_cast<int64> (position) : static_cast<int64> (data.size());
+        const auto base = mode == kIBSeekSet   ? 0
+                          : mode == kIBSeekCur ? static_cast<int64> (position)
+                                               : static_cast<int64> (data.size());
         position = static_cast<size_t> (std::clamp<int64> (base + pos, 0, static_cast<int64> (data.size())));
 
         if (result != nullptr)
@@ -127,19 +132,25 @@ public:
 };
 
 /** Reference counting is left to the test's scopes: these live on its stack. */
-#define VORLA_STACK_UNKNOWN(Interface)                                                   \
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override              \
-    {                                                                                    \
-        if (sameId (iid, FUnknown_iid) || sameId (iid, Interface##_iid))                 \
-        {                                                                                \
-            *obj = this;                                                                 \
-            return kResultOk;                                                            \
-        }                                                                                \
-        *obj = nullptr;                                                                  \
-        return kNoInterface;                                                             \
-    }                                                                                    \
-    uint32 PLUGIN_API addRef() override { return 1; }                                    \
-    uint32 PLUGIN_API release() override { return 1; }
+#define VORLA_STACK_UNKNOWN(Interface)                                                                                 \
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override                                            \
+    {                                                                                                                  \
+        if (sameId (iid, FUnknown_iid) || sameId (iid, Interface##_iid))                                               \
+        {                                                                                                              \
+            *obj = this;                                                                                               \
+            return kResultOk;                                                                                          \
+        }                                                                                                              \
+        *obj = nullptr;                                                                                                \
+        return kNoInterface;                                                                                           \
+    }                                                                                                                  \
+    uint32 PLUGIN_API addRef() override                                                                                \
+    {                                                                                                                  \
+        return 1;                                                                                                      \
+    }                                                                                                                  \
+    uint32 PLUGIN_API release() override                                                                               \
+    {                                                                                                                  \
+        return 1;                                                                                                      \
+    }
 
 /** One parameter's changes within a block. */
 class ValueQueue final : public Vst::IParamValueQueue
@@ -326,10 +337,11 @@ struct Instance
 constexpr Vst::ParamID bypassId = 1652125811;
 constexpr Vst::ParamID firstMidiCcId = 1835232512;
 
-const char* const parameterTitles[] = { "Band_Low", "Freq_Low", "Q_Low", "Gain_Low", "Band_LoMid", "Freq_LoMid",
-                                        "Q_LoMid", "Gain_LoMid", "Band_HiMid", "Freq_HiMid", "Q_HiMid", "Gain_HiMid",
-                                        "Band_High", "Freq_High", "Q_High", "Gain_High", "LoShelf", "HiShelf",
-                                        "Band_HP", "Freq_HP", "Order_HP", "Band_LP", "Freq_LP", "Order_LP" };
+const char* const parameterTitles[] = { "Band_Low",   "Freq_Low",   "Q_Low",      "Gain_Low",   "Band_LoMid",
+                                        "Freq_LoMid", "Q_LoMid",    "Gain_LoMid", "Band_HiMid", "Freq_HiMid",
+                                        "Q_HiMid",    "Gain_HiMid", "Band_High",  "Freq_High",  "Q_High",
+                                        "Gain_High",  "LoShelf",    "HiShelf",    "Band_HP",    "Freq_HP",
+                                        "Order_HP",   "Band_LP",    "Freq_LP",    "Order_LP" };
 } // namespace
 
 TEST (Vst3Factory, DescribesTheVendorAndTwoClasses)
@@ -477,13 +489,14 @@ TEST (Vst3Factory, SavesTheProcessorStateInsideAVst2CompatibleEnvelope)
 
         // The processor's own blob, then the framework's private data with the bypass state.
         EXPECT_EQ (std::string (bytes.data() + 176, 4), "VC2!");
-        const auto processorLength = static_cast<size_t> (static_cast<std::uint8_t> (bytes[180]))
-                                   | static_cast<size_t> (static_cast<std::uint8_t> (bytes[181])) << 8;
+        const auto processorLength = static_cast<size_t> (static_cast<std::uint8_t> (bytes[180])) |
+                                     static_cast<size_t> (static_cast<std::uint8_t> (bytes[181])) << 8;
         EXPECT_EQ (std::string (bytes.data() + 184, 17), "<VORLA guisize=\"1");
         EXPECT_EQ (bytes[184 + processorLength], 0);
         EXPECT_EQ (std::string (bytes.data() + bytes.size() - 15, 15), "JUCEPrivateData");
 
-        const std::string privateData (bytes.data() + 176 + processorLength + 9, bytes.size() - 176 - processorLength - 9);
+        const std::string privateData (bytes.data() + 176 + processorLength + 9,
+                                       bytes.size() - 176 - processorLength - 9);
         EXPECT_NE (privateData.find ("Bypass"), std::string::npos);
     }
 }
@@ -529,7 +542,8 @@ TEST (Vst3Factory, ProcessesEveryBlockSizeAndHearsAutomation)
     ASSERT_NE (instance.component, nullptr);
 
     Vst::IAudioProcessor* processor = nullptr;
-    ASSERT_EQ (instance.component->queryInterface (Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)), kResultOk);
+    ASSERT_EQ (instance.component->queryInterface (Vst::IAudioProcessor_iid, reinterpret_cast<void**> (&processor)),
+               kResultOk);
     EXPECT_EQ (processor->canProcessSampleSize (Vst::kSample32), kResultTrue);
     EXPECT_EQ (processor->getTailSamples(), 0u);
 

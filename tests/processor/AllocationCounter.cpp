@@ -20,12 +20,30 @@ void* allocate (std::size_t size)
 }
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
 
 namespace vorla::test
 {
@@ -35,7 +53,13 @@ ScopedAllocationCounter::ScopedAllocationCounter()
     counting = true;
 }
 
-ScopedAllocationCounter::~ScopedAllocationCounter() { counting = false; }
+ScopedAllocationCounter::~ScopedAllocationCounter()
+{
+    counting = false;
+}
 
-std::size_t ScopedAllocationCounter::count() const { return allocations; }
+std::size_t ScopedAllocationCounter::count() const
+{
+    return allocations;
+}
 } // namespace vorla::test

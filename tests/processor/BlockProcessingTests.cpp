@@ -1,9 +1,9 @@
 #include "AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <atomic>
 #include <random>
 #include <thread>
 
@@ -311,7 +311,9 @@ TEST (BlockProcessing, StaysFiniteWithEveryParameterAtItsExtremesAtEveryRate)
                 p.hiShelfParam->setValueNotifyingHost (shelves);
 
                 for (int i = 0; i < continuous.size(); ++i)
-                    param (p, continuous[i]).setValueNotifyingHost (((static_cast<unsigned> (i) + pattern) % 3 == 0) == ((pattern & 4) != 0) ? 1.0f : 0.0f);
+                    param (p, continuous[i])
+                        .setValueNotifyingHost (
+                            ((static_cast<unsigned> (i) + pattern) % 3 == 0) == ((pattern & 4) != 0) ? 1.0f : 0.0f);
 
                 auto buffer = noise (2, 1024, pattern);
                 process (p, buffer);
@@ -322,7 +324,8 @@ TEST (BlockProcessing, StaysFiniteWithEveryParameterAtItsExtremesAtEveryRate)
                 p.copyCoefficients (c);
 
                 for (const auto& band : c.bands)
-                    ASSERT_TRUE (std::isfinite (band.g) && std::isfinite (band.c0) && std::isfinite (band.c1) && std::isfinite (band.c2) && std::isfinite (band.ts));
+                    ASSERT_TRUE (std::isfinite (band.g) && std::isfinite (band.c0) && std::isfinite (band.c1) &&
+                                 std::isfinite (band.c2) && std::isfinite (band.ts));
             }
         }
     }
@@ -360,15 +363,17 @@ TEST (BlockProcessing, DesignsFromTheDisplayWhileAudioRuns)
     switchEverythingOn (p);
     std::atomic<bool> done { false };
 
-    std::thread display ([&] {
-        VorlaAudioProcessor::Coefficients c;
-
-        while (! done)
+    std::thread display (
+        [&]
         {
-            p.updateParameters();
-            p.copyCoefficients (c);
-        }
-    });
+            VorlaAudioProcessor::Coefficients c;
+
+            while (! done)
+            {
+                p.updateParameters();
+                p.copyCoefficients (c);
+            }
+        });
 
     auto buffer = noise (2, 64);
 

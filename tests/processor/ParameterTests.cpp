@@ -12,12 +12,14 @@ struct ParameterRow
 };
 
 const ParameterRow parameterTable[] = {
-    { "Band_Low", "", 0.0f },   { "Freq_Low", "Hz", 0.2330f },   { "Q_Low", "", 0.2324f },   { "Gain_Low", "dB", 0.5f },
-    { "Band_LoMid", "", 0.0f }, { "Freq_LoMid", "Hz", 0.5247f }, { "Q_LoMid", "", 0.2324f }, { "Gain_LoMid", "dB", 0.5f },
-    { "Band_HiMid", "", 0.0f }, { "Freq_HiMid", "Hz", 0.7254f }, { "Q_HiMid", "", 0.2324f }, { "Gain_HiMid", "dB", 0.5f },
-    { "Band_High", "", 0.0f },  { "Freq_High", "Hz", 0.8997f },  { "Q_High", "", 0.2324f },  { "Gain_High", "dB", 0.5f },
-    { "LoShelf", "", 0.0f },    { "HiShelf", "", 0.0f },         { "Band_HP", "", 0.0f },    { "Freq_HP", "Hz", 0.0f },
-    { "Order_HP", "dB/oct", 0.0f }, { "Band_LP", "", 0.0f },     { "Freq_LP", "Hz", 1.0f },  { "Order_LP", "dB/oct", 0.0f },
+    { "Band_Low", "", 0.0f },        { "Freq_Low", "Hz", 0.2330f },  { "Q_Low", "", 0.2324f },
+    { "Gain_Low", "dB", 0.5f },      { "Band_LoMid", "", 0.0f },     { "Freq_LoMid", "Hz", 0.5247f },
+    { "Q_LoMid", "", 0.2324f },      { "Gain_LoMid", "dB", 0.5f },   { "Band_HiMid", "", 0.0f },
+    { "Freq_HiMid", "Hz", 0.7254f }, { "Q_HiMid", "", 0.2324f },     { "Gain_HiMid", "dB", 0.5f },
+    { "Band_High", "", 0.0f },       { "Freq_High", "Hz", 0.8997f }, { "Q_High", "", 0.2324f },
+    { "Gain_High", "dB", 0.5f },     { "LoShelf", "", 0.0f },        { "HiShelf", "", 0.0f },
+    { "Band_HP", "", 0.0f },         { "Freq_HP", "Hz", 0.0f },      { "Order_HP", "dB/oct", 0.0f },
+    { "Band_LP", "", 0.0f },         { "Freq_LP", "Hz", 1.0f },      { "Order_LP", "dB/oct", 0.0f },
 };
 } // namespace
 
@@ -81,10 +83,12 @@ TEST (Parameters, MapNormalisedValuesToPlainUnits)
     };
 
     const Row rows[] = {
-        { "Freq_Low", 0.0f, 20.0f, 1.0e-3f },   { "Freq_Low", 0.5f, 632.46f, 0.01f }, { "Freq_Low", 1.0f, 20000.0f, 0.05f },
-        { "Q_Low", 0.0f, 0.3f, 1.0e-5f },       { "Q_Low", 0.5f, 1.897f, 1.0e-3f },   { "Q_Low", 1.0f, 12.0f, 1.0e-4f },
-        { "Gain_Low", 0.25f, -12.0f, 1.0e-5f }, { "Order_HP", 0.5f, 3.5f, 1.0e-5f },  { "Band_Low", 0.7f, 0.7f, 1.0e-6f },
-        { "Freq_Low", -0.5f, 20.0f, 1.0e-3f },  { "Freq_Low", 1.5f, 20000.0f, 0.05f },
+        { "Freq_Low", 0.0f, 20.0f, 1.0e-3f },   { "Freq_Low", 0.5f, 632.46f, 0.01f },
+        { "Freq_Low", 1.0f, 20000.0f, 0.05f },  { "Q_Low", 0.0f, 0.3f, 1.0e-5f },
+        { "Q_Low", 0.5f, 1.897f, 1.0e-3f },     { "Q_Low", 1.0f, 12.0f, 1.0e-4f },
+        { "Gain_Low", 0.25f, -12.0f, 1.0e-5f }, { "Order_HP", 0.5f, 3.5f, 1.0e-5f },
+        { "Band_Low", 0.7f, 0.7f, 1.0e-6f },    { "Freq_Low", -0.5f, 20.0f, 1.0e-3f },
+        { "Freq_Low", 1.5f, 20000.0f, 0.05f },
     };
 
     for (const auto& row : rows)
@@ -114,7 +118,8 @@ TEST (Parameters, ShowValuesAsHostText)
     for (const auto& row : rows)
     {
         auto& parameter = param (p, row.id);
-        EXPECT_EQ (parameter.getText (parameter.convertTo0to1 (row.plain), 100), row.text) << row.id << " at " << row.plain;
+        EXPECT_EQ (parameter.getText (parameter.convertTo0to1 (row.plain), 100), row.text)
+            << row.id << " at " << row.plain;
     }
 }
 
@@ -130,14 +135,13 @@ TEST (Parameters, ReadHostTextIntoValuesAndNeverIntoNaN)
     };
 
     const Row rows[] = {
-        { "Order_HP", "5", 0.0f },        { "Order_HP", "13", 1.0f },  { "Order_HP", "100", 7.0f },
-        { "Order_HP", "", 0.0f },         { "Order_HP", "12 dB/oct", 1.0f }, { "Order_HP", "47", 6.0f },
-        { "Order_LP", "abc", 0.0f },      { "Order_LP", "-12", 0.0f }, { "Order_LP", "  48", 7.0f },
-        { "Band_Low", "ON", 1.0f },       { "Band_Low", "Off", 0.0f }, { "Band_Low", "1", 0.0f },
-        { "Band_Low", "yes", 0.0f },      { "Band_Low", "turn it oN", 1.0f },
-        { "Freq_Low", "-100", 20.0f },    { "Freq_Low", "0", 20.0f },  { "Freq_Low", "30000", 20000.0f },
-        { "Freq_Low", "1000", 1000.0f },  { "Q_Low", "-1", 0.3f },     { "Q_Low", "nonsense", 0.3f },
-        { "Gain_Low", "-30", -24.0f },
+        { "Order_HP", "5", 0.0f },   { "Order_HP", "13", 1.0f },         { "Order_HP", "100", 7.0f },
+        { "Order_HP", "", 0.0f },    { "Order_HP", "12 dB/oct", 1.0f },  { "Order_HP", "47", 6.0f },
+        { "Order_LP", "abc", 0.0f }, { "Order_LP", "-12", 0.0f },        { "Order_LP", "  48", 7.0f },
+        { "Band_Low", "ON", 1.0f },  { "Band_Low", "Off", 0.0f },        { "Band_Low", "1", 0.0f },
+        { "Band_Low", "yes", 0.0f }, { "Band_Low", "turn it oN", 1.0f }, { "Freq_Low", "-100", 20.0f },
+        { "Freq_Low", "0", 20.0f },  { "Freq_Low", "30000", 20000.0f },  { "Freq_Low", "1000", 1000.0f },
+        { "Q_Low", "-1", 0.3f },     { "Q_Low", "nonsense", 0.3f },      { "Gain_Low", "-30", -24.0f },
     };
 
     for (const auto& row : rows)

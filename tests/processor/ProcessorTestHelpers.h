@@ -35,6 +35,7 @@ inline juce::MemoryBlock saveState (VorlaAudioProcessor& p)
 
 inline juce::String xmlTextOf (const juce::MemoryBlock& blob)
 {
-    return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, static_cast<int> (blob.getSize()) - 9);
+    return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8,
+                                   static_cast<int> (blob.getSize()) - 9);
 }
 } // namespace vorla::test

@@ -8,7 +8,6 @@
 
 using namespace vorla::test;
 
-
 namespace
 {
 juce::MemoryBlock blobWithText (const juce::String& xml, std::optional<juce::uint32> lengthField = {})
@@ -169,7 +168,8 @@ TEST (SavedState, AdoptsAnotherRootAndResetsParametersWithoutAValue)
 {
     VorlaAudioProcessor p;
     moveEveryParameter (p);
-    const auto blob = blobWithText ("<SOMETHING><PARAM id=\"Freq_High\" value=\"5000\"/><PARAM id=\"Q_High\"/></SOMETHING>");
+    const auto blob =
+        blobWithText ("<SOMETHING><PARAM id=\"Freq_High\" value=\"5000\"/><PARAM id=\"Q_High\"/></SOMETHING>");
 
     p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 
@@ -190,9 +190,9 @@ TEST (SavedState, TakesTheNearerEditorSizeForAnyStoredScale)
         float expected;
     };
 
-    const Row rows[] = { { "1", 1.0f },    { "1.5", 1.5f }, { "1.0", 1.0f },   { "0", 1.0f },  { "-3", 1.0f },
-                         { "abc", 1.0f },  { "nan", 1.0f }, { "1e300", 1.5f }, { "100", 1.5f }, { "1.2", 1.0f },
-                         { "1.3", 1.5f } };
+    const Row rows[] = { { "1", 1.0f },   { "1.5", 1.5f }, { "1.0", 1.0f }, { "0", 1.0f },
+                         { "-3", 1.0f },  { "abc", 1.0f }, { "nan", 1.0f }, { "1e300", 1.5f },
+                         { "100", 1.5f }, { "1.2", 1.0f }, { "1.3", 1.5f } };
 
     for (const auto& row : rows)
     {
@@ -240,5 +240,4 @@ TEST (SavedState, ResizesAnOpenEditorOnRestoreFromAnyThread)
 
     EXPECT_EQ (editor->getWidth(), 204);
     EXPECT_EQ (editor->getHeight(), 379);
-
 }

@@ -15,19 +15,22 @@ namespace
 {
 namespace Palette
 {
-    const juce::Colour panelTop { 0xff34363b }, panelBottom { 0xff25272b };
-    const juce::Colour panelHighlight { 0xff4a4d53 }, panelShadow { 0xff17181b };
-    const juce::Colour recess { 0xff1d1e22 }, recessDeep { 0xff17181b };
-    const juce::Colour recessShadow { 0xff101113 }, recessHighlight { 0xff43464c };
-    const juce::Colour caption { 0xff9a9ca1 }, captionBright { 0xffc8cace };
-    const juce::Colour bandColours[4] = { juce::Colour (0xffcc5555), juce::Colour (0xffcc9911),
-                                          juce::Colour (0xff55ccaa), juce::Colour (0xff1177cc) };
-    const juce::Colour cutFace { 0xff2a2b2f }, cutCaption { 0xffbbbbbb };
+const juce::Colour panelTop { 0xff34363b }, panelBottom { 0xff25272b };
+const juce::Colour panelHighlight { 0xff4a4d53 }, panelShadow { 0xff17181b };
+const juce::Colour recess { 0xff1d1e22 }, recessDeep { 0xff17181b };
+const juce::Colour recessShadow { 0xff101113 }, recessHighlight { 0xff43464c };
+const juce::Colour caption { 0xff9a9ca1 }, captionBright { 0xffc8cace };
+const juce::Colour bandColours[4] = { juce::Colour (0xffcc5555), juce::Colour (0xffcc9911), juce::Colour (0xff55ccaa),
+                                      juce::Colour (0xff1177cc) };
+const juce::Colour cutFace { 0xff2a2b2f }, cutCaption { 0xffbbbbbb };
 } // namespace Palette
 
 constexpr float pi = juce::MathConstants<float>::pi;
 
-float radians (float degrees) { return degrees * pi / 180.0f; }
+float radians (float degrees)
+{
+    return degrees * pi / 180.0f;
+}
 
 /** Point at `radius` from `centre`, at an angle measured clockwise from straight up. */
 juce::Point<float> polar (juce::Point<float> centre, float radius, float angle)
@@ -58,10 +61,10 @@ juce::Path roundedRect (float x, float y, float w, float h, float corner)
 
 enum class WellGap
 {
-    bottom,        // the end-stop gap of the continuous knobs
-    bottomAndTop,  // level knobs: also a notch at 0 dB
-    right,         // high-pass slope knob: its pointer covers the left side
-    left           // low-pass slope knob: mirrored
+    bottom,       // the end-stop gap of the continuous knobs
+    bottomAndTop, // level knobs: also a notch at 0 dB
+    right,        // high-pass slope knob: its pointer covers the left side
+    left          // low-pass slope knob: mirrored
 };
 
 void drawWell (juce::Graphics& g, juce::Point<float> centre, float radius, WellGap gap)
@@ -71,19 +74,13 @@ void drawWell (juce::Graphics& g, juce::Point<float> centre, float radius, WellG
 
     switch (gap)
     {
-        case WellGap::bottom:
-            well.addPieSegment (r, radians (-150.0f), radians (150.0f), 0.0f);
-            break;
+        case WellGap::bottom: well.addPieSegment (r, radians (-150.0f), radians (150.0f), 0.0f); break;
         case WellGap::bottomAndTop:
             well.addPieSegment (r, radians (-150.0f), radians (-3.5f), 0.0f);
             well.addPieSegment (r, radians (3.5f), radians (150.0f), 0.0f);
             break;
-        case WellGap::right:
-            well.addPieSegment (r, radians (-195.0f), radians (15.0f), 0.0f);
-            break;
-        case WellGap::left:
-            well.addPieSegment (r, radians (-15.0f), radians (195.0f), 0.0f);
-            break;
+        case WellGap::right: well.addPieSegment (r, radians (-195.0f), radians (15.0f), 0.0f); break;
+        case WellGap::left: well.addPieSegment (r, radians (-15.0f), radians (195.0f), 0.0f); break;
     }
 
     fillRecessed (g, well, Palette::recess);
@@ -127,7 +124,8 @@ juce::Image drawBackground()
         juce::Graphics g (image);
 
         // Panel with a faint vertical gradient, a lit top edge and a dark bottom edge.
-        g.setGradientFill (juce::ColourGradient::vertical (Palette::panelTop, 0.0f, Palette::panelBottom, static_cast<float> (height)));
+        g.setGradientFill (juce::ColourGradient::vertical (Palette::panelTop, 0.0f, Palette::panelBottom,
+                                                           static_cast<float> (height)));
         g.fillAll();
         g.setColour (Palette::panelHighlight);
         g.fillRect (0, 0, width, 1);
@@ -139,7 +137,8 @@ juce::Image drawBackground()
                                           static_cast<float> (displayWidth), static_cast<float> (displayHeight), 2.0f);
         fillRecessed (g, display, Palette::recessDeep);
         g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff131417), static_cast<float> (displayY),
-                                                           juce::Colour (0xff1d1f23), static_cast<float> (displayY + displayHeight)));
+                                                           juce::Colour (0xff1d1f23),
+                                                           static_cast<float> (displayY + displayHeight)));
         g.fillPath (display);
 
         // Column separators between the outer and middle columns, engraved.
@@ -173,7 +172,11 @@ juce::Image drawBackground()
 
         // Label slots.
         auto slot = [&g] (int x, int y)
-        { fillRecessed (g, roundedRect (static_cast<float> (x), static_cast<float> (y), labelWidth, labelHeight, 2.5f), Palette::recessDeep); };
+        {
+            fillRecessed (g,
+                          roundedRect (static_cast<float> (x), static_cast<float> (y), labelWidth, labelHeight, 2.5f),
+                          Palette::recessDeep);
+        };
 
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 4; ++column)
@@ -205,12 +208,14 @@ juce::Image drawBackground()
     for (int row = 0; row < 3; ++row)
     {
         const int length = PixelFont::captionWidth (rowCaptions[row]);
-        PixelFont::drawVerticalCaption (image, rowCaptions[row], 99, juce::roundToInt (PanelLayout::knobRowY[row] + half - length * 0.5f),
+        PixelFont::drawVerticalCaption (image, rowCaptions[row], 99,
+                                        juce::roundToInt (PanelLayout::knobRowY[row] + half - length * 0.5f),
                                         Palette::caption);
     }
 
     const int slopeLength = PixelFont::captionWidth ("SLOPE");
-    PixelFont::drawVerticalCaption (image, "SLOPE", 99, juce::roundToInt (PanelLayout::hpOrderKnob.y + half - slopeLength * 0.5f),
+    PixelFont::drawVerticalCaption (image, "SLOPE", 99,
+                                    juce::roundToInt (PanelLayout::hpOrderKnob.y + half - slopeLength * 0.5f),
                                     Palette::caption);
 
     const int freqLength = PixelFont::captionWidth ("FREQ");
@@ -223,8 +228,10 @@ juce::Image drawBackground()
     {
         const auto text = juce::String (6 * (k + 1));
         const float hpAngle = radians (15.0f - 30.0f * static_cast<float> (k));
-        const auto hp = polar ({ PanelLayout::hpOrderKnob.x + half, PanelLayout::hpOrderKnob.y + half }, 22.0f, hpAngle);
-        const auto lp = polar ({ PanelLayout::lpOrderKnob.x + half, PanelLayout::lpOrderKnob.y + half }, 22.0f, -hpAngle);
+        const auto hp =
+            polar ({ PanelLayout::hpOrderKnob.x + half, PanelLayout::hpOrderKnob.y + half }, 22.0f, hpAngle);
+        const auto lp =
+            polar ({ PanelLayout::lpOrderKnob.x + half, PanelLayout::lpOrderKnob.y + half }, 22.0f, -hpAngle);
         PixelFont::drawCaptionCentred (image, text, hp.x, hp.y, Palette::caption);
         PixelFont::drawCaptionCentred (image, text, lp.x, lp.y, Palette::caption);
     }
@@ -245,8 +252,8 @@ void drawKnob (juce::Graphics& g, juce::Point<float> c, float angle, juce::Colou
 
     // Grey rim, lit from the top left.
     const auto rim = juce::Rectangle<float> (26.4f, 26.4f).withCentre (c);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffa3a6ad), rim.getX(), rim.getY(), juce::Colour (0xff45484e),
-                                             rim.getRight(), rim.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffa3a6ad), rim.getX(), rim.getY(),
+                                             juce::Colour (0xff45484e), rim.getRight(), rim.getBottom(), false));
     g.fillEllipse (rim);
 
     // Tick marks every 30 degrees between the end stops.
@@ -262,7 +269,8 @@ void drawKnob (juce::Graphics& g, juce::Point<float> c, float angle, juce::Colou
     const auto faceArea = juce::Rectangle<float> (21.4f, 21.4f).withCentre (c);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.fillEllipse (faceArea.expanded (0.6f));
-    juce::ColourGradient dome (face.brighter (0.45f), c.x - 4.0f, c.y - 4.5f, face.darker (0.45f), c.x + 8.0f, c.y + 9.0f, true);
+    juce::ColourGradient dome (face.brighter (0.45f), c.x - 4.0f, c.y - 4.5f, face.darker (0.45f), c.x + 8.0f,
+                               c.y + 9.0f, true);
     dome.addColour (0.45, face);
     g.setGradientFill (dome);
     g.fillEllipse (faceArea);
@@ -290,7 +298,10 @@ juce::Image drawKnobStrip (juce::Colour face, int frames, const std::function<fl
     return strip;
 }
 
-float continuousAngle (int frame) { return radians (-150.0f + 300.0f * static_cast<float> (frame) / 239.0f); }
+float continuousAngle (int frame)
+{
+    return radians (-150.0f + 300.0f * static_cast<float> (frame) / 239.0f);
+}
 
 //==============================================================================
 // Toggles
@@ -302,7 +313,8 @@ enum class ToggleStyle
     size
 };
 
-void drawToggleFrame (juce::Image& image, int top, const juce::String& caption, juce::Colour colour, ToggleStyle style, bool on)
+void drawToggleFrame (juce::Image& image, int top, const juce::String& caption, juce::Colour colour, ToggleStyle style,
+                      bool on)
 {
     const float w = PanelLayout::toggleWidth, h = PanelLayout::toggleHeight;
     const auto area = juce::Rectangle<float> (0.5f, static_cast<float> (top) + 0.5f, w - 1.0f, h - 1.0f);
@@ -332,15 +344,19 @@ void drawToggleFrame (juce::Image& image, int top, const juce::String& caption, 
 
     switch (style)
     {
-        case ToggleStyle::band: ink = on ? colour.brighter (0.15f) : colour.withMultipliedSaturation (0.55f).withMultipliedBrightness (0.55f); break;
-        case ToggleStyle::cut:  ink = on ? juce::Colours::white : juce::Colour (0xff74767b); break;
+        case ToggleStyle::band:
+            ink =
+                on ? colour.brighter (0.15f) : colour.withMultipliedSaturation (0.55f).withMultipliedBrightness (0.55f);
+            break;
+        case ToggleStyle::cut: ink = on ? juce::Colours::white : juce::Colour (0xff74767b); break;
         case ToggleStyle::size: ink = on ? Palette::captionBright : Palette::caption; break;
     }
 
     PixelFont::drawCaptionCentred (image, caption, w * 0.5f, static_cast<float> (top) + h * 0.5f, ink);
 }
 
-juce::Image drawToggleStrip (const juce::String& offCaption, const juce::String& onCaption, juce::Colour colour, ToggleStyle style)
+juce::Image drawToggleStrip (const juce::String& offCaption, const juce::String& onCaption, juce::Colour colour,
+                             ToggleStyle style)
 {
     juce::Image strip (juce::Image::ARGB, PanelLayout::toggleWidth, PanelLayout::toggleHeight * 2, true);
     drawToggleFrame (strip, 0, offCaption, colour, style, false);
@@ -368,7 +384,8 @@ juce::Image drawShelfSwitch()
         const auto block = juce::Rectangle<float> (frame == 0 ? 2.0f : 18.0f, top + 2.0f, 14.0f, h - 4.0f);
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.fillRoundedRectangle (block.translated (0.4f, 0.6f), 1.5f);
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xffd4d6da), block.getY(), juce::Colour (0xff9a9da3), block.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xffd4d6da), block.getY(),
+                                                           juce::Colour (0xff9a9da3), block.getBottom()));
         g.fillRoundedRectangle (block, 1.5f);
 
         // Grip lines.
@@ -424,15 +441,21 @@ std::vector<Resource> drawAll()
         resources.push_back ({ bandStrips[b], drawKnobStrip (Palette::bandColours[b], 240, continuousAngle) });
 
     resources.push_back ({ "knob_cut.png", drawKnobStrip (Palette::cutFace, 240, continuousAngle) });
-    resources.push_back ({ "knob_order_hp.png", drawKnobStrip (Palette::cutFace, 8, [] (int k) { return radians (15.0f - 30.0f * static_cast<float> (k)); }) });
-    resources.push_back ({ "knob_order_lp.png", drawKnobStrip (Palette::cutFace, 8, [] (int k) { return radians (-15.0f + 30.0f * static_cast<float> (k)); }) });
+    resources.push_back ({ "knob_order_hp.png",
+                           drawKnobStrip (Palette::cutFace, 8,
+                                          [] (int k) { return radians (15.0f - 30.0f * static_cast<float> (k)); }) });
+    resources.push_back ({ "knob_order_lp.png",
+                           drawKnobStrip (Palette::cutFace, 8,
+                                          [] (int k) { return radians (-15.0f + 30.0f * static_cast<float> (k)); }) });
 
     for (int b = 0; b < 4; ++b)
-        resources.push_back ({ bandToggles[b], drawToggleStrip (bandCaptions[b], bandCaptions[b], Palette::bandColours[b], ToggleStyle::band) });
+        resources.push_back ({ bandToggles[b], drawToggleStrip (bandCaptions[b], bandCaptions[b],
+                                                                Palette::bandColours[b], ToggleStyle::band) });
 
     resources.push_back ({ "toggle_hp.png", drawToggleStrip ("HP", "HP", Palette::cutCaption, ToggleStyle::cut) });
     resources.push_back ({ "toggle_lp.png", drawToggleStrip ("LP", "LP", Palette::cutCaption, ToggleStyle::cut) });
-    resources.push_back ({ "toggle_size.png", drawToggleStrip ("NORMAL", "LARGE", Palette::caption, ToggleStyle::size) });
+    resources.push_back (
+        { "toggle_size.png", drawToggleStrip ("NORMAL", "LARGE", Palette::caption, ToggleStyle::size) });
     resources.push_back ({ "switch_shelf.png", drawShelfSwitch() });
     resources.push_back ({ "digits.png", drawDigits() });
     return resources;
@@ -457,7 +480,8 @@ juce::Image drawContactSheet (const std::vector<Resource>& resources)
 
     auto draw = [&] (const juce::Image& img, juce::Rectangle<int> source, int x, int y)
     {
-        g.drawImage (img, x, y, source.getWidth() * zoom, source.getHeight() * zoom, source.getX(), source.getY(), source.getWidth(), source.getHeight());
+        g.drawImage (img, x, y, source.getWidth() * zoom, source.getHeight() * zoom, source.getX(), source.getY(),
+                     source.getWidth(), source.getHeight());
     };
 
     draw (resources[0].image, resources[0].image.getBounds(), gap, gap);

@@ -64,7 +64,10 @@ const Glyph* findIn (const Glyph (&glyphs)[N], char c)
     return nullptr;
 }
 
-int widthOf (const Glyph& glyph) { return static_cast<int> (std::strlen (glyph.rows[0])); }
+int widthOf (const Glyph& glyph)
+{
+    return static_cast<int> (std::strlen (glyph.rows[0]));
+}
 
 template <typename Plot>
 void forEachInkPixel (const juce::String& text, Plot plot)
@@ -94,8 +97,14 @@ void blend (juce::Image& image, int x, int y, juce::Colour colour)
 }
 } // namespace
 
-const Glyph* captionGlyph (char c) { return findIn (captionGlyphs, c); }
-const Glyph* labelGlyph (char c) { return findIn (labelGlyphs, c); }
+const Glyph* captionGlyph (char c)
+{
+    return findIn (captionGlyphs, c);
+}
+const Glyph* labelGlyph (char c)
+{
+    return findIn (labelGlyphs, c);
+}
 
 int captionWidth (const juce::String& text)
 {

@@ -9,8 +9,9 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto bundle = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
-                                 : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Vorla.vst3");
+    const auto bundle =
+        argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
+                 : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Vorla.vst3");
 
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;

@@ -14,7 +14,10 @@ namespace
 {
 using Attachments = juce::AudioProcessorValueTreeState;
 
-juce::Image image (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+juce::Image image (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
 
 /** The panel's widgets on the background, without the response display. */
 class WidgetBoard : public juce::Component
@@ -24,14 +27,18 @@ public:
     {
         using namespace PanelLayout;
         const char* bands[4] = { "Low", "LoMid", "HiMid", "High" };
-        const std::pair<const char*, int> knobStrips[4] = { { BinaryData::knob_low_png, BinaryData::knob_low_pngSize },
-                                                             { BinaryData::knob_lomid_png, BinaryData::knob_lomid_pngSize },
-                                                             { BinaryData::knob_himid_png, BinaryData::knob_himid_pngSize },
-                                                             { BinaryData::knob_high_png, BinaryData::knob_high_pngSize } };
-        const std::pair<const char*, int> toggleStrips[4] = { { BinaryData::toggle_low_png, BinaryData::toggle_low_pngSize },
-                                                               { BinaryData::toggle_lomid_png, BinaryData::toggle_lomid_pngSize },
-                                                               { BinaryData::toggle_himid_png, BinaryData::toggle_himid_pngSize },
-                                                               { BinaryData::toggle_high_png, BinaryData::toggle_high_pngSize } };
+        const std::pair<const char*, int> knobStrips[4] = {
+            { BinaryData::knob_low_png, BinaryData::knob_low_pngSize },
+            { BinaryData::knob_lomid_png, BinaryData::knob_lomid_pngSize },
+            { BinaryData::knob_himid_png, BinaryData::knob_himid_pngSize },
+            { BinaryData::knob_high_png, BinaryData::knob_high_pngSize }
+        };
+        const std::pair<const char*, int> toggleStrips[4] = {
+            { BinaryData::toggle_low_png, BinaryData::toggle_low_pngSize },
+            { BinaryData::toggle_lomid_png, BinaryData::toggle_lomid_pngSize },
+            { BinaryData::toggle_himid_png, BinaryData::toggle_himid_pngSize },
+            { BinaryData::toggle_high_png, BinaryData::toggle_high_pngSize }
+        };
         const auto cut = image (BinaryData::knob_cut_png, BinaryData::knob_cut_pngSize);
         const auto shelf = image (BinaryData::switch_shelf_png, BinaryData::switch_shelf_pngSize);
 
@@ -50,15 +57,18 @@ public:
 
         addKnob ("Freq_HP", cut, hpFreqKnob.x, hpFreqKnob.y, true);
         addKnob ("Freq_LP", cut, lpFreqKnob.x, lpFreqKnob.y, true);
-        addKnob ("Order_HP", image (BinaryData::knob_order_hp_png, BinaryData::knob_order_hp_pngSize), hpOrderKnob.x, hpOrderKnob.y, false);
-        addKnob ("Order_LP", image (BinaryData::knob_order_lp_png, BinaryData::knob_order_lp_pngSize), lpOrderKnob.x, lpOrderKnob.y, false);
+        addKnob ("Order_HP", image (BinaryData::knob_order_hp_png, BinaryData::knob_order_hp_pngSize), hpOrderKnob.x,
+                 hpOrderKnob.y, false);
+        addKnob ("Order_LP", image (BinaryData::knob_order_lp_png, BinaryData::knob_order_lp_pngSize), lpOrderKnob.x,
+                 lpOrderKnob.y, false);
         addLabel ("Freq_HP", columnX[0], labelRowY[3], 0);
         addLabel ("Freq_LP", columnX[3], labelRowY[3], 0);
         addToggle ("Band_HP", image (BinaryData::toggle_hp_png, BinaryData::toggle_hp_pngSize), hpToggle.x, hpToggle.y);
         addToggle ("Band_LP", image (BinaryData::toggle_lp_png, BinaryData::toggle_lp_pngSize), lpToggle.x, lpToggle.y);
         addToggle ("LoShelf", shelf, loShelfSwitch.x, loShelfSwitch.y);
         addToggle ("HiShelf", shelf, hiShelfSwitch.x, hiShelfSwitch.y);
-        addToggle ({}, image (BinaryData::toggle_size_png, BinaryData::toggle_size_pngSize), sizeToggle.x, sizeToggle.y);
+        addToggle ({}, image (BinaryData::toggle_size_png, BinaryData::toggle_size_pngSize), sizeToggle.x,
+                   sizeToggle.y);
         toggles.getLast()->setToggleState (scale > 1.0f, juce::dontSendNotification);
 
         setSize (static_cast<int> (width * scale), static_cast<int> (height * scale));
@@ -87,7 +97,8 @@ private:
 
     void addLabel (const juce::String& id, int x, int y, int decimals)
     {
-        auto* label = labels.add (new VLKnobLabel (id, x, y, PanelLayout::labelWidth, PanelLayout::labelHeight, decimals));
+        auto* label =
+            labels.add (new VLKnobLabel (id, x, y, PanelLayout::labelWidth, PanelLayout::labelHeight, decimals));
         sliderAttachments.add (new Attachments::SliderAttachment (processor.parameters, id, *label));
         addAndMakeVisible (*label);
         placed.add (label);
@@ -166,8 +177,8 @@ int main (int argc, char** argv)
         const auto suffix = juce::String (scale > 1.0f ? "large" : "normal");
         WidgetBoard plain (defaults, scale), working (busy, scale);
 
-        if (! save (plain, dir.getChildFile ("panel-defaults-" + suffix + ".png"))
-            || ! save (working, dir.getChildFile ("panel-working-" + suffix + ".png")))
+        if (! save (plain, dir.getChildFile ("panel-defaults-" + suffix + ".png")) ||
+            ! save (working, dir.getChildFile ("panel-working-" + suffix + ".png")))
             return 1;
     }
 

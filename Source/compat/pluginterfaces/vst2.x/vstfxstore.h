@@ -5,11 +5,11 @@
 
 struct fxBank
 {
-    int chunkMagic;     // "CcnK"
-    int byteSize;       // size of the record after this field, chunk included
-    int fxMagic;        // "FBCh": the bank is stored as one opaque chunk
+    int chunkMagic; // "CcnK"
+    int byteSize;   // size of the record after this field, chunk included
+    int fxMagic;    // "FBCh": the bank is stored as one opaque chunk
     int version;
-    int fxID;           // the plug-in's unique ID
+    int fxID; // the plug-in's unique ID
     int fxVersion;
     int numPrograms;
     int currentProgram;
@@ -26,6 +26,6 @@ struct fxBank
 };
 
 static_assert (sizeof (int) == 4, "fxBank needs 32-bit fields");
-static_assert (__builtin_offsetof (fxBank, future) == 32, "fxBank header layout");
-static_assert (__builtin_offsetof (fxBank, content.data.size) == 156, "fxBank chunk size offset");
-static_assert (__builtin_offsetof (fxBank, content.data.chunk) == 160, "fxBank chunk offset");
+static_assert (__builtin_offsetof(fxBank, future) == 32, "fxBank header layout");
+static_assert (__builtin_offsetof(fxBank, content.data.size) == 156, "fxBank chunk size offset");
+static_assert (__builtin_offsetof(fxBank, content.data.chunk) == 160, "fxBank chunk offset");
