@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test.
+# Installs what the build needs, builds everything and runs every test: first the processor's
+# tests under ThreadSanitizer (audio, display and host threads meet there), then the whole suite.
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/install-deps.sh"
+
+tsan_dir=${build_dir}-tsan
+cmake -S "$root" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_TSAN=ON -DVORLA_BUILD_BENCHMARKS=OFF
+cmake --build "$tsan_dir" -j"$jobs" --target processor_tests
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan_dir" --output-on-failure -j"$jobs" \
+  -R '^(Parameters|SavedState|HostAnswers|BlockProcessing)'
+
 configure -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=ON
 cmake --build "$build_dir" -j"$jobs"
 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"

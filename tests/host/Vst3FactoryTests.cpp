@@ -96,6 +96,9 @@ public:
 
     tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
     {
+        if (failWrites)
+            return kResultFalse;
+
         if (position + static_cast<size_t> (numBytes) > data.size())
             data.resize (position + static_cast<size_t> (numBytes));
 
@@ -129,6 +132,7 @@ public:
 
     std::vector<char> data;
     size_t position = 0;
+    bool failWrites = false;
 };
 
 /** Reference counting is left to the test's scopes: these live on its stack. */
@@ -519,6 +523,13 @@ TEST (Vst3Factory, RestoresParametersAndBypassAndIgnoresStreamsThatAreNoState)
     EXPECT_EQ (restored.valueOf ("Band_HP"), 1.0);
     EXPECT_EQ (restored.controller->getParamNormalized (bypassId), 1.0);
     EXPECT_EQ (bigEndian (restored.state(), 12), 1u);
+
+    // No stream, or one that cannot be written, is an error the host hears about.
+    EXPECT_EQ (restored.component->getState (nullptr), kInvalidArgument);
+    EXPECT_EQ (restored.component->setState (nullptr), kInvalidArgument);
+    MemoryStream full;
+    full.failWrites = true;
+    EXPECT_NE (restored.component->getState (&full), kResultOk);
 
     // Bytes that are neither an envelope nor a processor state leave everything as it was.
     Instance garbage;
