@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -32,9 +33,16 @@ const std::function<juce::String (float)> valueToOrder = [] (float value)
     return juce::String (static_cast<int> (static_cast<double> (order) * 6.0));
 };
 
+// Reads a leading integer the way atoi does, but saturates where atoi's result is undefined.
+int leadingInteger (const juce::String& text)
+{
+    const long n = std::strtol (text.toRawUTF8(), nullptr, 10);
+    return static_cast<int> (juce::jlimit<long> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), n));
+}
+
 const std::function<float (juce::String)> orderToValue = [] (juce::String text)
 {
-    const int n = std::atoi (text.toRawUTF8());
+    const int n = leadingInteger (text);
 
     if (n < 6)
         return 0.0f;
@@ -119,10 +127,7 @@ void VorlaAudioProcessor::addParameters()
     };
 
     const auto plain = Attributes().withStringFromValueFunction (twoDecimals);
-    const auto switchRange = []
-    {
-        return juce::NormalisableRange<float> (0.0f, 1.0f);
-    };
+    const juce::NormalisableRange<float> switchRange (0.0f, 1.0f);
 
     const auto enabled = Attributes()
                              .withStringFromValueFunction ([] (float v, int) { return valueToEnabled (v); })
@@ -135,18 +140,18 @@ void VorlaAudioProcessor::addParameters()
     for (int b = 0; b < 4; ++b)
     {
         const juce::String band (bandNames[b]);
-        bandEnabledParam[b] = add ("Band_" + band, switchRange(), 0.0f, enabled);
+        bandEnabledParam[b] = add ("Band_" + band, switchRange, 0.0f, enabled);
         bandFreqParam[b] = add ("Freq_" + band, freqRange, defFreqs[b], plain.withLabel ("Hz"));
         bandQParam[b] = add ("Q_" + band, qRange, 0.707f, plain);
         bandGainParam[b] = add ("Gain_" + band, gainRange, 0.0f, plain.withLabel ("dB"));
     }
 
-    loShelfParam = add ("LoShelf", switchRange(), 0.0f, plain);
-    hiShelfParam = add ("HiShelf", switchRange(), 0.0f, plain);
-    hpEnabledParam = add ("Band_HP", switchRange(), 0.0f, plain);
+    loShelfParam = add ("LoShelf", switchRange, 0.0f, plain);
+    hiShelfParam = add ("HiShelf", switchRange, 0.0f, plain);
+    hpEnabledParam = add ("Band_HP", switchRange, 0.0f, plain);
     hpFreqParam = add ("Freq_HP", freqRange, 20.0f, plain.withLabel ("Hz"));
     hpOrderParam = add ("Order_HP", orderRange, 0.0f, order);
-    lpEnabledParam = add ("Band_LP", switchRange(), 0.0f, plain);
+    lpEnabledParam = add ("Band_LP", switchRange, 0.0f, plain);
     lpFreqParam = add ("Freq_LP", freqRange, 20000.0f, plain.withLabel ("Hz"));
     lpOrderParam = add ("Order_LP", orderRange, 0.0f, order);
 }

@@ -135,13 +135,29 @@ TEST (Parameters, ReadHostTextIntoValuesAndNeverIntoNaN)
     };
 
     const Row rows[] = {
-        { "Order_HP", "5", 0.0f },   { "Order_HP", "13", 1.0f },         { "Order_HP", "100", 7.0f },
-        { "Order_HP", "", 0.0f },    { "Order_HP", "12 dB/oct", 1.0f },  { "Order_HP", "47", 6.0f },
-        { "Order_LP", "abc", 0.0f }, { "Order_LP", "-12", 0.0f },        { "Order_LP", "  48", 7.0f },
-        { "Band_Low", "ON", 1.0f },  { "Band_Low", "Off", 0.0f },        { "Band_Low", "1", 0.0f },
-        { "Band_Low", "yes", 0.0f }, { "Band_Low", "turn it oN", 1.0f }, { "Freq_Low", "-100", 20.0f },
-        { "Freq_Low", "0", 20.0f },  { "Freq_Low", "30000", 20000.0f },  { "Freq_Low", "1000", 1000.0f },
-        { "Q_Low", "-1", 0.3f },     { "Q_Low", "nonsense", 0.3f },      { "Gain_Low", "-30", -24.0f },
+        { "Order_HP", "5", 0.0f },
+        { "Order_HP", "13", 1.0f },
+        { "Order_HP", "100", 7.0f },
+        { "Order_HP", "", 0.0f },
+        { "Order_HP", "12 dB/oct", 1.0f },
+        { "Order_HP", "47", 6.0f },
+        { "Order_LP", "abc", 0.0f },
+        { "Order_LP", "-12", 0.0f },
+        { "Order_LP", "  48", 7.0f },
+        { "Order_LP", "99999999999999999999", 7.0f },
+        { "Order_HP", "-99999999999999", 0.0f },
+        { "Band_Low", "ON", 1.0f },
+        { "Band_Low", "Off", 0.0f },
+        { "Band_Low", "1", 0.0f },
+        { "Band_Low", "yes", 0.0f },
+        { "Band_Low", "turn it oN", 1.0f },
+        { "Freq_Low", "-100", 20.0f },
+        { "Freq_Low", "0", 20.0f },
+        { "Freq_Low", "30000", 20000.0f },
+        { "Freq_Low", "1000", 1000.0f },
+        { "Q_Low", "-1", 0.3f },
+        { "Q_Low", "nonsense", 0.3f },
+        { "Gain_Low", "-30", -24.0f },
     };
 
     for (const auto& row : rows)
