@@ -388,11 +388,18 @@ juce::Image drawShelfSwitch()
                                                            juce::Colour (0xff9a9da3), block.getBottom()));
         g.fillRoundedRectangle (block, 1.5f);
 
-        // Grip lines.
-        g.setColour (juce::Colour (0xff6d7076));
+        // Grip lines, on whole pixels so they stay apart.
+        const int gripTop = static_cast<int> (block.getY()) + 2;
+        const int gripHeight = static_cast<int> (block.getHeight()) - 4;
 
-        for (float x : { block.getCentreX() - 2.0f, block.getCentreX(), block.getCentreX() + 2.0f })
-            g.fillRect (juce::Rectangle<float> (x - 0.5f, block.getY() + 2.0f, 1.0f, block.getHeight() - 4.0f));
+        for (int x : { 6, 8, 10 })
+        {
+            const int left = static_cast<int> (block.getX()) + x - 1;
+            g.setColour (juce::Colour (0xff74777d));
+            g.fillRect (left, gripTop, 1, gripHeight);
+            g.setColour (juce::Colours::white.withAlpha (0.35f));
+            g.fillRect (left + 1, gripTop, 1, gripHeight);
+        }
     }
 
     return strip;
