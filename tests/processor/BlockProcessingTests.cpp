@@ -255,7 +255,7 @@ TEST (BlockProcessing, ResumesABandFromTheMemoryItHadWhenSwitchedOff)
     EXPECT_TRUE (bitIdentical (resumed.getReadPointer (0), left.data(), 256));
 }
 
-TEST_F (BlockProcessingWithEveryStageOn, FiltersMonoAndLeavesExtraChannelsAlone)
+TEST_F (BlockProcessingWithEveryStageOn, FiltersMonoHugeAndEmptyBlocksAndLeavesExtraChannelsAlone)
 {
 
     auto mono = noise (1, 256);
@@ -276,6 +276,10 @@ TEST_F (BlockProcessingWithEveryStageOn, FiltersMonoAndLeavesExtraChannelsAlone)
 
     juce::AudioBuffer<float> noChannels (0, 64);
     process (p, noChannels);
+
+    auto huge = noise (2, 1 << 17);
+    process (p, huge);
+    EXPECT_TRUE (allFinite (huge));
 }
 
 TEST_F (BlockProcessingWithEveryStageOn, RecoversFromNonFiniteInputByTheNextBlock)
