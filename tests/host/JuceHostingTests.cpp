@@ -1,13 +1,12 @@
 // Loads the built bundle through JUCE's own VST3 hosting, as a JUCE-based DAW would.
 
-#include "FilterStage.h"
+#include "../dsp/DspTestHelpers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <random>
 
 namespace
@@ -177,22 +176,12 @@ TEST (JuceHosting, FiltersAnImpulseWithTheDesignedMagnitude)
                           0.3f * std::exp (std::log (40.0f) * normalisedQ), row.gain, FilterStage::peak,
                           static_cast<float> (row.rate));
 
+        const std::vector<float> left (impulse.getReadPointer (0), impulse.getReadPointer (0) + 4096);
+
         for (double f : { 100.0, static_cast<double> (row.freq), 2.0 * row.freq, row.rate / 5.0 })
-        {
-            std::complex<double> sum;
-
-            for (int n = 0; n < 4096; ++n)
-                sum +=
-                    static_cast<double> (impulse.getSample (0, n)) * std::polar (1.0, -2.0 * M_PI * f * n / row.rate);
-
-            const auto ff = static_cast<float> (f);
-            float sin2 = 0.0f, power = 1.0f;
-            FilterStage::FilterResponse::createSin2W2 (&sin2, &ff, row.rate, 1);
-            FilterStage::FilterResponse::getResponse (design, &power, &sin2, 1, true);
-
-            EXPECT_NEAR (20.0 * std::log10 (std::abs (sum)), 10.0 * std::log10 (power), 0.01)
+            EXPECT_NEAR (vorla::test::spectrumDb (left, f, row.rate),
+                         vorla::test::responseDb ({ &design }, f, row.rate), 0.01)
                 << row.rate << " Hz rate, at " << f << " Hz";
-        }
 
         EXPECT_EQ (std::memcmp (impulse.getReadPointer (0), impulse.getReadPointer (1), 4096 * sizeof (float)), 0);
     }

@@ -59,6 +59,27 @@ std::uint32_t parameterIdOf (const std::string& id)
     return h & 0x7fffffffu;
 }
 
+/** Reference counting is left to the test's scopes: these live on its stack. */
+#define VORLA_STACK_UNKNOWN(Interface)                                                                                 \
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override                                            \
+    {                                                                                                                  \
+        if (sameId (iid, FUnknown_iid) || sameId (iid, Interface##_iid))                                               \
+        {                                                                                                              \
+            *obj = this;                                                                                               \
+            return kResultOk;                                                                                          \
+        }                                                                                                              \
+        *obj = nullptr;                                                                                                \
+        return kNoInterface;                                                                                           \
+    }                                                                                                                  \
+    uint32 PLUGIN_API addRef() override                                                                                \
+    {                                                                                                                  \
+        return 1;                                                                                                      \
+    }                                                                                                                  \
+    uint32 PLUGIN_API release() override                                                                               \
+    {                                                                                                                  \
+        return 1;                                                                                                      \
+    }
+
 /** A growable in-memory stream for getState / setState. */
 class MemoryStream final : public IBStream
 {
@@ -66,20 +87,7 @@ public:
     MemoryStream() = default;
     explicit MemoryStream (std::vector<char> initial) : data (std::move (initial)) {}
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (sameId (iid, FUnknown_iid) || sameId (iid, IBStream_iid))
-        {
-            *obj = this;
-            return kResultOk;
-        }
-
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
+    VORLA_STACK_UNKNOWN (IBStream)
 
     tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
     {
@@ -134,27 +142,6 @@ public:
     size_t position = 0;
     bool failWrites = false;
 };
-
-/** Reference counting is left to the test's scopes: these live on its stack. */
-#define VORLA_STACK_UNKNOWN(Interface)                                                                                 \
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override                                            \
-    {                                                                                                                  \
-        if (sameId (iid, FUnknown_iid) || sameId (iid, Interface##_iid))                                               \
-        {                                                                                                              \
-            *obj = this;                                                                                               \
-            return kResultOk;                                                                                          \
-        }                                                                                                              \
-        *obj = nullptr;                                                                                                \
-        return kNoInterface;                                                                                           \
-    }                                                                                                                  \
-    uint32 PLUGIN_API addRef() override                                                                                \
-    {                                                                                                                  \
-        return 1;                                                                                                      \
-    }                                                                                                                  \
-    uint32 PLUGIN_API release() override                                                                               \
-    {                                                                                                                  \
-        return 1;                                                                                                      \
-    }
 
 /** One parameter's changes within a block. */
 class ValueQueue final : public Vst::IParamValueQueue
