@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 /** Where everything sits on the panel, in pixels of the 204x379 background (origin top left).
     Shared by the editor and by the artwork generator, so the wells, slots and captions of the
     background line up with the widgets placed on them.
@@ -35,4 +37,8 @@ constexpr int toggleWidth = 34, toggleHeight = 13, switchHeight = 12;
 constexpr int bandToggleY = 120;
 constexpr Point sizeToggle { 85, 359 }, lpToggle { 156, 359 }, hpToggle { 12, 359 };
 constexpr Point loShelfSwitch { 12, 281 }, hiShelfSwitch { 156, 281 };
+
+/** Colours (ARGB) that mean a filter wherever it appears: knob faces, toggles, handles, curves. */
+constexpr std::uint32_t bandColours[4] = { 0xffcc5555, 0xffcc9911, 0xff55ccaa, 0xff1177cc };
+constexpr std::uint32_t cutColour = 0xffbbbbbb;
 } // namespace PanelLayout

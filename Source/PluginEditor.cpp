@@ -1,22 +1,119 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
+namespace
+{
+/** Parameters of the knobs, in the order of Knobs::all; the labels show the first fourteen. */
+const char* const knobParameterIds[16] = { "Freq_Low", "Freq_LoMid", "Freq_HiMid", "Freq_High",
+                                           "Q_Low",    "Q_LoMid",    "Q_HiMid",    "Q_High",
+                                           "Gain_Low", "Gain_LoMid", "Gain_HiMid", "Gain_High",
+                                           "Freq_HP",  "Freq_LP",    "Order_HP",   "Order_LP" };
+} // namespace
+
 VorlaAudioProcessorEditor::VorlaAudioProcessorEditor (VorlaAudioProcessor& p)
-    : AudioProcessorEditor (p), audioProcessor (p)
+    : AudioProcessorEditor (p),
+      audioProcessor (p),
+      background (strip (BinaryData::background_png, BinaryData::background_pngSize)),
+      freqResponse (p),
+      switches (std::make_unique<Switches>()),
+      knobs (std::make_unique<Knobs>()),
+      knobLabels (std::make_unique<KnobLabels>())
 {
     setWantsKeyboardFocus (true);
+    addAndMakeVisible (freqResponse);
+
+    for (auto* toggle : switches->all)
+    {
+        addAndMakeVisible (toggle);
+        toggle->addListener (this);
+    }
+
+    for (auto* knob : knobs->all)
+    {
+        addAndMakeVisible (knob);
+        knob->addListener (this);
+    }
+
+    for (auto* label : knobLabels->all)
+    {
+        addAndMakeVisible (label);
+        label->addListener (this);
+    }
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    auto& state = audioProcessor.parameters;
+
+    for (int i = 0; i < knobs->all.size(); ++i)
+        sliderAttachments.add (new SliderAttachment (state, knobParameterIds[i], *knobs->all[i]));
+
+    const std::pair<const char*, VLToggle*> buttons[] = {
+        { "Band_Low", &switches->low },    { "Band_LoMid", &switches->loMid }, { "Band_HiMid", &switches->hiMid },
+        { "Band_High", &switches->high },  { "Band_HP", &switches->hiPass },   { "Band_LP", &switches->loPass },
+        { "LoShelf", &switches->loShelf }, { "HiShelf", &switches->hiShelf },
+    };
+
+    for (const auto& [id, toggle] : buttons)
+        buttonAttachments.add (new ButtonAttachment (state, id, *toggle));
+
+    for (int i = 0; i < knobLabels->all.size(); ++i)
+        sliderAttachments.add (new SliderAttachment (state, knobParameterIds[i], *knobLabels->all[i]));
+
+    for (auto* parameter : audioProcessor.getParameters())
+        state.addParameterListener (parameter->getName (32), &freqResponse);
+
     applyGuiSize();
 }
 
-VorlaAudioProcessorEditor::~VorlaAudioProcessorEditor() = default;
-
-void VorlaAudioProcessorEditor::paint (juce::Graphics& g)
+VorlaAudioProcessorEditor::~VorlaAudioProcessorEditor()
 {
-    g.fillAll (juce::Colour (0xff2c2e33));
+    for (auto* parameter : audioProcessor.getParameters())
+        audioProcessor.parameters.removeParameterListener (parameter->getName (32), &freqResponse);
 }
 
+//==============================================================================
 void VorlaAudioProcessorEditor::applyGuiSize()
 {
     const float s = audioProcessor.guiSize.load();
-    setSize (static_cast<int> (204.0f * s), static_cast<int> (379.0f * s));
+    setSize (static_cast<int> (static_cast<float> (PanelLayout::width) * s),
+             static_cast<int> (static_cast<float> (PanelLayout::height) * s));
+
+    using namespace PanelLayout;
+    freqResponse.setBounds (PlaceableWidget::placed ({ displayX, displayY, displayWidth, displayHeight }, s));
+    switches->size.setToggleState (s > 1.0f, juce::dontSendNotification);
 }
+
+void VorlaAudioProcessorEditor::resized()
+{
+    const float s = audioProcessor.guiSize.load();
+
+    const auto place = [s] (auto& group)
+    {
+        for (auto* widget : group.all)
+        {
+            widget->scale = s;
+            widget->setBounds (widget->placedBounds());
+        }
+    };
+
+    place (*switches);
+    place (*knobs);
+    place (*knobLabels);
+}
+
+void VorlaAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+void VorlaAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (button != &switches->size)
+        return;
+
+    audioProcessor.guiSize = audioProcessor.guiSize.load() == 1.0f ? 1.5f : 1.0f;
+    applyGuiSize();
+}
+
+void VorlaAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}

@@ -68,12 +68,6 @@ juce::String twoDecimals (float value, int)
 
 constexpr int stateMagic = 0x21324356;
 
-std::int64_t wallClockMs() noexcept
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
-}
-
 /** Any restored size other than the two the editor offers is taken as the nearer of them. */
 float sanitiseGuiSize (float size) noexcept
 {
@@ -82,6 +76,12 @@ float sanitiseGuiSize (float size) noexcept
 } // namespace
 
 //==============================================================================
+std::int64_t VorlaAudioProcessor::wallClockMs() noexcept
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
+}
+
 VorlaAudioProcessor::VorlaAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)

@@ -58,6 +58,9 @@ public:
     /** Copies the designed coefficient sets (message thread; waits briefly if a design runs). */
     void copyCoefficients (Coefficients& out) const;
 
+    /** Wall-clock milliseconds since the Unix epoch, the clock of `lastBlockTimeMs`. */
+    static std::int64_t wallClockMs() noexcept;
+
     /** Editor scale: 1.0 (normal) or 1.5 (large). */
     std::atomic<float> guiSize { 1.0f };
 

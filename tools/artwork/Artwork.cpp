@@ -20,9 +20,9 @@ const juce::Colour panelHighlight { 0xff4a4d53 }, panelShadow { 0xff17181b };
 const juce::Colour recess { 0xff1d1e22 }, recessDeep { 0xff17181b };
 const juce::Colour recessShadow { 0xff101113 }, recessHighlight { 0xff43464c };
 const juce::Colour caption { 0xff9a9ca1 }, captionBright { 0xffc8cace };
-const juce::Colour bandColours[4] = { juce::Colour (0xffcc5555), juce::Colour (0xffcc9911), juce::Colour (0xff55ccaa),
-                                      juce::Colour (0xff1177cc) };
-const juce::Colour cutFace { 0xff2a2b2f }, cutCaption { 0xffbbbbbb };
+const juce::Colour bandColours[4] = { juce::Colour (PanelLayout::bandColours[0]), juce::Colour (PanelLayout::bandColours[1]),
+                                      juce::Colour (PanelLayout::bandColours[2]), juce::Colour (PanelLayout::bandColours[3]) };
+const juce::Colour cutFace { 0xff2a2b2f }, cutCaption { PanelLayout::cutColour };
 } // namespace Palette
 
 constexpr float pi = juce::MathConstants<float>::pi;

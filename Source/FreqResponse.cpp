@@ -1,0 +1,460 @@
+#include "FreqResponse.h"
+
+#include "PanelLayout.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float powerFloor = 1.0e-10f; // -100 dB
+
+/** Sets a parameter the way a host hears about it: the value, then the change message. */
+void setParameter (juce::AudioProcessorParameter& parameter, float normalised)
+{
+    parameter.setValue (normalised);
+    parameter.sendValueChangedMessageToListeners (normalised);
+}
+} // namespace
+
+//==============================================================================
+VLFreqResponse::VLFreqResponse (VorlaAudioProcessor& p) : processor (p)
+{
+    for (int b = 0; b < 4; ++b)
+        handles.add (new Handle (this, juce::Colour (PanelLayout::bandColours[b]), p.bandEnabledParam[b],
+                                 p.bandFreqParam[b], p.bandGainParam[b], p.bandQParam[b]));
+
+    const juce::Colour cut (PanelLayout::cutColour);
+    handles.add (new Handle (this, cut, p.hpEnabledParam, p.hpFreqParam, nullptr, p.hpOrderParam));
+    handles.add (new Handle (this, cut, p.lpEnabledParam, p.lpFreqParam, nullptr, p.lpOrderParam));
+
+    for (auto* handle : handles)
+        addAndMakeVisible (handle);
+
+    setOpaque (true);
+    startTimer (50);
+}
+
+VLFreqResponse::~VLFreqResponse()
+{
+    handles.clear();
+    stopTimer();
+}
+
+//==============================================================================
+float VLFreqResponse::scale() const noexcept
+{
+    return processor.guiSize.load();
+}
+
+float VLFreqResponse::xForFreq (float freq) const noexcept
+{
+    return std::log (freq / minFreq) * plotWidth() / logSpan() + marginXScaled();
+}
+
+float VLFreqResponse::yForDb (float db) const noexcept
+{
+    return (1.0f - (db + rangeDb) / (2.0f * rangeDb)) * plotHeight() + marginYScaled();
+}
+
+int VLFreqResponse::numPoints() const noexcept
+{
+    const float left = plotLeft();
+    const int n = static_cast<int> (juce::jmax (plotRight(), left) - left + 0.00001f);
+    return juce::jmin (n, getWidth());
+}
+
+const std::vector<float>& VLFreqResponse::curve (int j) const noexcept
+{
+    return j < 4 ? bandDb[(size_t) j] : (j == 4 ? hpDb : lpDb);
+}
+
+std::vector<float>& VLFreqResponse::curve (int j) noexcept
+{
+    return j < 4 ? bandDb[(size_t) j] : (j == 4 ? hpDb : lpDb);
+}
+
+juce::Path& VLFreqResponse::path (int j) noexcept
+{
+    return j < 4 ? bandPaths[(size_t) j] : (j == 4 ? hpPath : lpPath);
+}
+
+//==============================================================================
+void VLFreqResponse::resized()
+{
+    const auto width = static_cast<size_t> (juce::jmax (0, getWidth()));
+
+    for (auto* array : { &pointFreqs, &pointSin2, &sumDb, &hpDb, &lpDb })
+        array->assign (width, 0.0f);
+
+    for (auto& band : bandDb)
+        band.assign (width, 0.0f);
+
+    buildGrid();
+    updateFreqRes();
+    repaint();
+}
+
+void VLFreqResponse::buildGrid()
+{
+    const int n = numPoints();
+
+    if (n <= 0)
+        return;
+
+    const float span = logSpan();
+
+    for (int i = 0; i < n; ++i)
+        pointFreqs[(size_t) i] =
+            n > 1 ? std::exp (static_cast<float> (i) * span / static_cast<float> (n - 1)) * minFreq : minFreq;
+
+    FilterStage::FilterResponse::createSin2W2 (pointSin2.data(), pointFreqs.data(), curveSampleRate, n);
+}
+
+void VLFreqResponse::timerCallback()
+{
+    const double sampleRate = processor.getSampleRate();
+
+    if (sampleRate != curveSampleRate)
+    {
+        curveSampleRate = sampleRate;
+        buildGrid();
+        updateFreqRes();
+        repaint();
+    }
+
+    if (refreshCountdown > 0 && --refreshCountdown == 0)
+    {
+        updateFreqRes();
+        repaint();
+    }
+
+    if (changedElsewhere.exchange (false))
+        followParameterChange();
+
+    placeHandles();
+    repaint();
+}
+
+void VLFreqResponse::parameterChanged (const juce::String&, float)
+{
+    // Host automation arrives on the audio thread: there, only leave word for the next tick.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        followParameterChange();
+    else
+        changedElsewhere.store (true);
+}
+
+void VLFreqResponse::followParameterChange()
+{
+    // While the host processes, each block designs the filters; while it does not, nothing
+    // would, so the display has them designed itself.
+    if (VorlaAudioProcessor::wallClockMs() - processor.lastBlockTimeMs.load() > 500)
+        processor.updateParameters();
+
+    updateFreqRes();
+    repaint();
+
+    // A block designs the change only when it starts; the next tick draws that design.
+    refreshCountdown = 1;
+}
+
+//==============================================================================
+void VLFreqResponse::updateFreqRes()
+{
+    if (getWidth() <= 0)
+        return;
+
+    const int n = numPoints();
+
+    if (n <= 0)
+    {
+        for (int j = 0; j < 6; ++j)
+            path (j).clear();
+
+        sumPath.clear();
+        return;
+    }
+
+    processor.copyCoefficients (coefficients);
+
+    using FilterStage::FilterResponse::getResponse;
+    const float* sin2 = pointSin2.data();
+    bool on[6];
+
+    for (int b = 0; b < 4; ++b)
+    {
+        const auto& set = coefficients.bands[(size_t) b];
+        auto& power = bandDb[(size_t) b];
+        getResponse (set, power.data(), sin2, n, true);
+
+        // No grid point need fall on a peak's centre; put its exact gain there so the drawn
+        // peak reaches what the knob says.
+        if (set.lastType == FilterStage::peak && set.lastFreq > 0.0f)
+        {
+            const float k = xForFreq (set.lastFreq) - marginXScaled() + 0.5f;
+
+            if (k >= 0.0f && k < static_cast<float> (n))
+                power[(size_t) k] = std::pow (10.0f, set.lastGainDb * 0.1f);
+        }
+
+        on[b] = processor.bandEnabledParam[b]->getValue() > 0.5f;
+    }
+
+    const auto cascade = [&] (const FilterStage::HigherOrderParams& set, std::vector<float>& power)
+    {
+        getResponse (set.sections[0], power.data(), sin2, n, true);
+
+        for (int k = 1; k < set.numSections(); ++k)
+            getResponse (set.sections[k], power.data(), sin2, n, false);
+    };
+
+    cascade (coefficients.hp, hpDb);
+    cascade (coefficients.lp, lpDb);
+    on[4] = processor.hpEnabledParam->getValue() > 0.5f;
+    on[5] = processor.lpEnabledParam->getValue() > 0.5f;
+
+    std::fill (sumDb.begin(), sumDb.begin() + n, 0.0f);
+
+    for (int j = 0; j < 6; ++j)
+    {
+        auto& values = curve (j);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = values[(size_t) i];
+            values[(size_t) i] = 10.0f * std::log10 (v > powerFloor ? v : powerFloor);
+        }
+
+        fillPathFromData (path (j), values.data(), n);
+
+        if (on[j])
+            for (int i = 0; i < n; ++i)
+                sumDb[(size_t) i] += values[(size_t) i];
+    }
+
+    fillPathFromData (sumPath, sumDb.data(), n);
+}
+
+void VLFreqResponse::fillPathFromData (juce::Path& curvePath, const float* data, int count) const
+{
+    curvePath.clear();
+
+    if (count <= 0)
+        return;
+
+    const float left = plotLeft();
+    curvePath.startNewSubPath (left, yForDb (data[0]));
+
+    for (int i = 1; i < count; ++i)
+        curvePath.lineTo (left + static_cast<float> (i), yForDb (data[i]));
+}
+
+void VLFreqResponse::placeHandles()
+{
+    const int r = static_cast<int> (4.0f * scale() + 0.5f);
+
+    for (auto* handle : handles)
+    {
+        const float f = handle->freqRange.convertFrom0to1 (handle->freqParam->getValue());
+        const float d =
+            handle->gainParam != nullptr ? handle->gainRange.convertFrom0to1 (handle->gainParam->getValue()) : -3.0f;
+        const int x = static_cast<int> (xForFreq (f));
+        const int y = static_cast<int> (yForDb (d));
+        handle->setBounds (x - r, y - r, 2 * r, 2 * r);
+    }
+}
+
+//==============================================================================
+void VLFreqResponse::paint (juce::Graphics& g)
+{
+    const float s = scale();
+    const auto height = static_cast<float> (getHeight());
+
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff666666), 0.0f, 0.0f, juce::Colour (0xff333333), 0.0f, height, false));
+    g.fillAll();
+
+    g.setColour (juce::Colour (0x19d3d3d3));
+    g.setFont (g.getCurrentFont().withHeight (height * 0.5f));
+    g.drawText ("Vorla", getLocalBounds(), juce::Justification::centred, false);
+
+    const juce::Font font (7.0f * s);
+    const float fh = font.getHeight();
+    g.setFont (font);
+
+    const float xL = plotLeft(), xR = plotRight(), yT = plotTop(), yB = plotBottom();
+    const juce::Colour bright (0xffcccccc), text (0xff999999), faint (0x33999999);
+
+    for (int i = 0; i < 9; ++i)
+    {
+        const int level = -24 + 6 * i;
+        const int y = static_cast<int> (yForDb (static_cast<float> (level)) + 0.5f);
+        const auto yf = static_cast<float> (y);
+
+        if (i % 2 == 0)
+        {
+            const juce::String label = " " + juce::String (level) + " ";
+            g.setColour (bright);
+            g.drawText (label, juce::Rectangle<float> (0.0f, yf - fh, xL, 2.0f * fh), juce::Justification::centredRight,
+                        false);
+            g.drawText (label, juce::Rectangle<float> (juce::jmax (xR, xL), yf - fh, 100.0f, 2.0f * fh),
+                        juce::Justification::centredLeft, false);
+            g.setColour (text);
+        }
+        else
+        {
+            g.setColour (faint);
+        }
+
+        if (xR > xL)
+            g.drawHorizontalLine (y, xL, xR);
+    }
+
+    static constexpr float gridFreqs[10] = { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 };
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const float f = gridFreqs[i];
+        const int x = static_cast<int> (xForFreq (f) + 0.5f);
+        const auto xf = static_cast<float> (x);
+
+        if (i == 2 || i == 5 || i == 8)
+        {
+            const juce::String label =
+                f < 1000.0f ? juce::String (static_cast<int> (f)) : juce::String (static_cast<int> (f * 0.001f)) + "k";
+            g.setColour (bright);
+            g.drawText (label, juce::Rectangle<float> (xf - 100.0f, juce::jmax (yB, yT) + 2.0f * s, 200.0f, fh),
+                        juce::Justification::centred, false);
+            g.drawText (label, juce::Rectangle<float> (xf - 100.0f, yT - 2.0f * s - fh, 200.0f, fh),
+                        juce::Justification::centred, false);
+            g.setColour (text);
+        }
+        else
+        {
+            g.setColour (faint);
+        }
+
+        if (yB > yT)
+            g.drawVerticalLine (x, yT, yB);
+    }
+
+    const auto plot = juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (xL), juce::roundToInt (yT),
+                                                                juce::roundToInt (xR), juce::roundToInt (yB));
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (plot);
+
+        for (int j = 0; j < handles.size(); ++j)
+        {
+            if (handles[j]->isMouseOver())
+            {
+                g.setColour (handles[j]->colour);
+                g.strokePath (path (j), juce::PathStrokeType (1.0f));
+            }
+        }
+
+        g.setColour (juce::Colours::white);
+        g.strokePath (sumPath, juce::PathStrokeType (1.0f));
+    }
+
+    g.setColour (bright);
+    g.drawRect (plot, 1);
+}
+
+//==============================================================================
+VLFreqResponse::Handle::Handle (VLFreqResponse* ownerDisplay, juce::Colour filterColour,
+                                juce::AudioProcessorParameter* enabled, juce::AudioProcessorParameter* freq,
+                                juce::AudioProcessorParameter* gain, juce::AudioProcessorParameter* q)
+    : owner (ownerDisplay),
+      freqRange (ownerDisplay->processor.freqRange),
+      gainRange (ownerDisplay->processor.gainRange),
+      qRange (gain != nullptr ? ownerDisplay->processor.qRange : ownerDisplay->processor.orderRange),
+      enabledParam (enabled),
+      freqParam (freq),
+      gainParam (gain),
+      qParam (q),
+      colour (filterColour)
+{
+}
+
+VLFreqResponse::Handle::~Handle() = default;
+
+bool VLFreqResponse::Handle::isOn() const noexcept
+{
+    return enabledParam->getValue() > 0.5f;
+}
+
+void VLFreqResponse::Handle::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isOn())
+        setParameter (*enabledParam, 1.0f);
+
+    juce::Desktop::getInstance().getMainMouseSource().enableUnboundedMouseMovement (true);
+    downPos = getPosition() + e.getPosition();
+    isDragging = true;
+}
+
+void VLFreqResponse::Handle::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto moved = e.getOffsetFromDragStart();
+    const float x = static_cast<float> (downPos.x) + static_cast<float> (moved.x) * dragSpeed;
+    const float y = static_cast<float> (downPos.y) + static_cast<float> (moved.y) * dragSpeed;
+
+    const auto& display = *owner;
+    const float freq = freqRange.snapToLegalValue (
+        display.minFreq * std::exp (display.logSpan() * (x - display.marginXScaled()) / display.plotWidth()));
+    setParameter (*freqParam, freqRange.convertTo0to1 (freq));
+
+    if (gainParam != nullptr)
+    {
+        const float gain = gainRange.snapToLegalValue (
+            (1.0f - (y - display.marginYScaled()) / display.plotHeight()) * 2.0f * display.rangeDb - display.rangeDb);
+        setParameter (*gainParam, gainRange.convertTo0to1 (gain));
+    }
+}
+
+void VLFreqResponse::Handle::mouseUp (const juce::MouseEvent&)
+{
+    juce::Desktop::getInstance().getMainMouseSource().enableUnboundedMouseMovement (false);
+    isDragging = false;
+}
+
+void VLFreqResponse::Handle::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (isOn())
+        setParameter (*enabledParam, 0.0f);
+}
+
+void VLFreqResponse::Handle::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (qParam == nullptr)
+        return;
+
+    const bool up = wheel.deltaY > 0.0f;
+
+    if (gainParam != nullptr)
+    {
+        float step = wheel.isReversed ? -0.02f : 0.02f;
+
+        if (e.mods.isCommandDown())
+            step *= 0.2f;
+
+        const float v = qParam->getValue() + (up ? step : -step);
+        setParameter (*qParam, juce::jlimit (0.0f, 1.0f, v));
+        return;
+    }
+
+    const float slope = qRange.snapToLegalValue (qRange.convertFrom0to1 (qParam->getValue()) + (up ? 1.0f : -1.0f));
+    setParameter (*qParam, juce::jlimit (0.0f, 1.0f, qRange.convertTo0to1 (slope)));
+}
+
+void VLFreqResponse::Handle::paint (juce::Graphics& g)
+{
+    isDragging = isDragging && isMouseButtonDown();
+
+    if (! (owner->isMouseOver (true) || isDragging))
+        return;
+
+    g.setColour (colour.withAlpha (static_cast<juce::uint8> (isOn() ? 0xff : 0x7f)));
+    g.fillEllipse (getLocalBounds().toFloat());
+}

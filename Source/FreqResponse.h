@@ -1,0 +1,122 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+/** The response display: a log-frequency grid from 20 Hz to 20 kHz over -24..+24 dB, the total
+    response of everything switched on, and one handle per band and cut filter.
+
+    Curves, paths and handles belong to the message thread. Parameter changes may arrive on
+    any thread (host automation runs on the audio thread); off the message thread they only
+    mark the display dirty, and the next timer tick does the work.
+*/
+class VLFreqResponse : public juce::Component, public juce::Timer, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    /** The round marker of one band or cut filter: press switches it on, double-click off, drag
+        moves frequency (and a band's gain), the wheel changes Q or slope.
+    */
+    class Handle : public juce::Component
+    {
+    public:
+        Handle (VLFreqResponse* owner, juce::Colour colour, juce::AudioProcessorParameter* enabled,
+                juce::AudioProcessorParameter* freq, juce::AudioProcessorParameter* gain,
+                juce::AudioProcessorParameter* q);
+        ~Handle() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+        void paint (juce::Graphics&) override;
+
+        /** Whether the filter's switch is on. */
+        bool isOn() const noexcept;
+
+        VLFreqResponse* owner;
+        juce::NormalisableRange<float> freqRange, gainRange, qRange;
+        juce::AudioProcessorParameter* enabledParam;
+        juce::AudioProcessorParameter* freqParam;
+        juce::AudioProcessorParameter* gainParam;
+        juce::AudioProcessorParameter* qParam;
+        juce::Point<int> downPos;
+        bool isDragging = false;
+        float dragSpeed = 0.25f;
+        juce::Colour colour;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Handle)
+    };
+
+    explicit VLFreqResponse (VorlaAudioProcessor&);
+    ~VLFreqResponse() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Recomputes every curve from the processor's designed coefficient sets (message thread). */
+    void updateFreqRes();
+    /** Builds a curve of `count` points, one per pixel from the plot's left edge. */
+    void fillPathFromData (juce::Path& path, const float* data, int count) const;
+
+    /** Plot geometry at the current size and scale, in single precision. */
+    float scale() const noexcept;
+    float marginXScaled() const noexcept { return static_cast<float> (marginX) * scale(); }
+    float marginYScaled() const noexcept { return static_cast<float> (marginY) * scale(); }
+    float plotWidth() const noexcept { return static_cast<float> (getWidth()) - 2.0f * marginXScaled(); }
+    float plotHeight() const noexcept { return static_cast<float> (getHeight()) - 2.0f * marginYScaled(); }
+    float logSpan() const noexcept { return std::log (maxFreq / minFreq); }
+    float xForFreq (float freq) const noexcept;
+    float yForDb (float db) const noexcept;
+    /** Left, top, right and bottom of the plot, outward to whole pixels. */
+    float plotLeft() const noexcept { return std::floor (xForFreq (minFreq)); }
+    float plotRight() const noexcept { return std::ceil (xForFreq (maxFreq)); }
+    float plotTop() const noexcept { return std::floor (yForDb (rangeDb)); }
+    float plotBottom() const noexcept { return std::ceil (yForDb (-rangeDb)); }
+    /** Number of curve points: one per pixel of the plot's width. */
+    int numPoints() const noexcept;
+
+    VorlaAudioProcessor& processor;
+    double curveSampleRate = 44100.0;
+    int marginX = 14, marginY = 14;
+    float rangeDb = 24.0f;
+    float minFreq = 20.0f, maxFreq = 20000.0f;
+    int refreshCountdown = 0;
+
+    std::vector<float> pointFreqs, pointSin2, sumDb;
+    std::array<std::vector<float>, 4> bandDb;
+    std::vector<float> hpDb, lpDb;
+
+    std::array<juce::Path, 4> bandPaths;
+    juce::Path hpPath, lpPath, sumPath;
+
+    /** Bands 0 to 3, then the high-pass and the low-pass: handle j draws curve j. */
+    juce::OwnedArray<Handle> handles;
+
+private:
+    /** The frequency grid and its sin^2 table for the current width and sample rate. */
+    void buildGrid();
+    /** What a parameter change does, on the message thread. */
+    void followParameterChange();
+    /** Moves every handle to its filter's frequency and gain. */
+    void placeHandles();
+    const std::vector<float>& curve (int j) const noexcept;
+    std::vector<float>& curve (int j) noexcept;
+    juce::Path& path (int j) noexcept;
+
+    /** The designed sets, copied from the processor; only the message thread reads them. */
+    VorlaAudioProcessor::Coefficients coefficients;
+    /** Set by a parameter change off the message thread; the next tick follows it. */
+    std::atomic<bool> changedElsewhere { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VLFreqResponse)
+};
