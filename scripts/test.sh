@@ -8,9 +8,9 @@ bash "$root/scripts/install-deps.sh"
 
 tsan_dir=${build_dir}-tsan
 cmake -S "$root" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_TSAN=ON -DVORLA_BUILD_BENCHMARKS=OFF
-cmake --build "$tsan_dir" -j"$jobs" --target processor_tests
+cmake --build "$tsan_dir" -j"$jobs" --target processor_tests editor_tests
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan_dir" --output-on-failure -j"$jobs" \
-  -R '^(Parameters|SavedState|HostAnswers|BlockProcessing)'
+  -R '^(Parameters|SavedState|HostAnswers|BlockProcessing|EditorThreads)'
 
 # The bundle under AddressSanitizer and UndefinedBehaviorSanitizer: a damaged saved state that
 # reads a byte past its buffer fails here even where it happens not to crash.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#if VORLA_TEST_WINDOWS
+#include "BareXServer.h"
+#endif
+
 namespace
 {
 /** Gives every test JUCE's message machinery on the main thread. */
@@ -20,6 +24,12 @@ private:
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+#if VORLA_TEST_WINDOWS
+    // Before JUCE first connects to the display.
+    vorla::prepareBareXServer();
+#endif
+
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace vorla::x
+{
+/** Input as a user gives it, through the X server (the XTest extension), at screen positions. */
+bool available();
+void moveTo (int x, int y);
+void press (int button);
+void release (int button);
+void click (int x, int y, int button = 1);
+/** Scrolls once: up (away from the user) or down. */
+void wheel (int x, int y, bool up);
+/** Types printable ASCII text, then, if asked, the Return key. */
+void type (const char* text, bool thenReturn);
+} // namespace vorla::x
