@@ -2,6 +2,7 @@
 // drives it: pointer moves, clicks, drags, the wheel and typed keys, synthesised with XTest.
 
 #include "../processor/ProcessorTestHelpers.h"
+#include "../support/MessageLoop.h"
 #include "../support/XInput.h"
 #include "PluginEditor.h"
 
@@ -9,21 +10,11 @@
 
 using namespace vorla::test;
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-/** Lets the window system and the message loop catch up: events, timers, repaints. */
 void settle (int ms = 150)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    runMessagesFor (ms);
 }
 
 /** A processor with its editor open in a window at a known place on the screen. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 namespace juce
 {
 // JUCE's own message-loop step on Linux; tests drive the loop by hand.
@@ -14,5 +16,15 @@ inline void dispatchPendingMessages()
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }
+}
+
+/** Runs the message loop for `ms` milliseconds: window events, timers and repaints catch up. */
+inline void runMessagesFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
 }
 } // namespace vorla::test

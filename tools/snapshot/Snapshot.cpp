@@ -4,16 +4,12 @@
 // With an X display (for example under xvfb-run) the working setting is shown in a window with
 // the pointer resting on the HiMid band's handle, so its own curve and the handles show too.
 
+#include "../../tests/support/MessageLoop.h"
 #include "BareXServer.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
 #include <iostream>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -21,16 +17,6 @@ void setPlain (VorlaAudioProcessor& p, const char* id, float value)
 {
     auto* parameter = p.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-/** Runs the message loop for `ms` milliseconds: timers tick, windows get their events. */
-void runMessages (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (2);
 }
 
 bool save (juce::Component& editor, const juce::File& file)
@@ -54,12 +40,12 @@ bool render (VorlaAudioProcessor& processor, float scale, int hoveredHandle, boo
         editor.setTopLeftPosition (40, 40);
         editor.addToDesktop (0);
         editor.setVisible (true);
-        runMessages (300);
+        vorla::test::runMessagesFor (300);
 
         const auto* handle = editor.freqResponse.handles[hoveredHandle];
         juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
             handle->getScreenBounds().getCentre().toFloat());
-        runMessages (300);
+        vorla::test::runMessagesFor (300);
     }
 
     return save (editor, file);
