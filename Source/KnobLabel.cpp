@@ -25,6 +25,15 @@ juce::String fixed (double value, int places)
 
     return value < 0.0 ? "-" + text : text;
 }
+
+/** The nearest whole number, halves away from zero; no number reads as 0. */
+juce::int64 nearestWhole (double value)
+{
+    if (! std::isfinite (value))
+        return 0;
+
+    return static_cast<juce::int64> (std::round (juce::jlimit (-9.0e17, 9.0e17, value)));
+}
 } // namespace
 
 VLKnobLabel::VLKnobLabel (const juce::String& name, int x, int y, int width, int height, int numDecimals)
@@ -64,11 +73,12 @@ juce::String VLKnobLabel::displayText (double value, int places)
     if (places >= 1)
         return fixed (value, places);
 
-    if (! std::isfinite (value))
-        value = 0.0;
+    // Whole hertz to the nearest: a typed 120 comes back from the parameter as 119.99998 and
+    // must not read 119.
+    const auto hertz = nearestWhole (value);
 
-    if (value < 1000.0)
-        return juce::String (static_cast<juce::int64> (juce::jlimit (-9.0e17, 9.0e17, value)));
+    if (hertz < 1000)
+        return juce::String (hertz);
 
     return fixed (value * 0.001, 2) + "k";
 }
@@ -158,8 +168,7 @@ void VLKnobLabel::showEditor()
     textEditor.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 8.0f * glyphScale, juce::Font::plain));
 
     const double value = getValue();
-    const auto text = decimals >= 1 ? displayText (value, decimals)
-                                    : juce::String (static_cast<juce::int64> (std::isfinite (value) ? value : 0.0));
+    const auto text = decimals >= 1 ? displayText (value, decimals) : juce::String (nearestWhole (value));
 
     textEditor.setText (text, false);
     textEditor.selectAll();

@@ -20,8 +20,12 @@ TEST (KnobLabelText, ShowsValuesInTheLabelsOwnRounding)
     const Row rows[] = {
         { 20.0, 0, "20" },
         { 100.0, 0, "100" },
-        { 999.9, 0, "999" },
-        { 999.99994, 0, "999" },
+        { 119.99998, 0, "120" },
+        { 99.4, 0, "99" },
+        { 99.5, 0, "100" },
+        { 999.4, 0, "999" },
+        { 999.9, 0, "1.00k" },
+        { 999.99994, 0, "1.00k" },
         { 1000.0, 0, "1.00k" },
         { 12000.0, 0, "12.00k" },
         { 20000.0, 0, "20.00k" },
@@ -121,6 +125,13 @@ TEST (KnobLabelEditing, OpensWithThePlainValueSelected)
     juce::Graphics g (image);
     label.paint (g);
     EXPECT_EQ (image.getPixelAt (17, 5).getAlpha(), 0);
+    label.hideEditor();
+
+    // A typed 120 comes back from the parameter a hair below; it still opens as 120.
+    label.setValue (120.0, juce::sendNotificationSync);
+    ASSERT_LT (label.getValue(), 120.0);
+    label.showEditor();
+    EXPECT_EQ (label.textEditor.getText(), "120");
     label.hideEditor();
 }
 
