@@ -34,19 +34,27 @@ inline double responseDb (const FilterStage::HigherOrderParams& filter, double f
     return db;
 }
 
-/** Magnitude in dB of the analog prototype of a peak or shelf at frequency f. */
+/** Magnitude in dB at frequency f of the analog prototype of any shape: the cookbook's second-order
+    shapes (A = 10^(gain/40)) and the first-order low- and high-pass, with s = j at `freq`.
+*/
 inline double analogDb (FilterStage::MZTiFilterType type, double freq, double q, double gainDb, double f)
 {
+    using namespace FilterStage;
     const double A = std::pow (10.0, gainDb / 40.0), sqrtA = std::sqrt (A);
     const std::complex<double> s (0.0, f / freq);
     std::complex<double> h;
 
-    if (type == FilterStage::lowShelf)
-        h = A * (s * s + sqrtA / q * s + A) / (A * s * s + sqrtA / q * s + 1.0);
-    else if (type == FilterStage::highShelf)
-        h = A * (A * s * s + sqrtA / q * s + 1.0) / (s * s + sqrtA / q * s + A);
-    else
-        h = (s * s + A / q * s + 1.0) / (s * s + s / (A * q) + 1.0);
+    switch (type)
+    {
+        case peak: h = (s * s + A / q * s + 1.0) / (s * s + s / (A * q) + 1.0); break;
+        case lowShelf: h = A * (s * s + sqrtA / q * s + A) / (A * s * s + sqrtA / q * s + 1.0); break;
+        case highShelf: h = A * (A * s * s + sqrtA / q * s + 1.0) / (s * s + sqrtA / q * s + A); break;
+        case lowPass2: h = 1.0 / (s * s + s / q + 1.0); break;
+        case highPass2: h = s * s / (s * s + s / q + 1.0); break;
+        case highPass1: h = s / (s + 1.0); break;
+        case lowPass1:
+        default: h = 1.0 / (s + 1.0); break;
+    }
 
     return 20.0 * std::log10 (std::abs (h));
 }
