@@ -10,16 +10,21 @@ namespace
 {
 using Remap = std::function<float (float, float, float)>;
 
+// Both directions work in double precision, so a plain value that a saved state holds maps to
+// a normalised value that gives back exactly that plain value: reopening a project never
+// moves a frequency or a Q, however often it is saved again.
 const Remap logConvertFrom0T01 = [] (float start, float end, float proportion)
 {
-    return start * std::exp (std::log (end / start) * proportion);
+    const double s = start;
+    return static_cast<float> (s * std::exp (std::log (end / s) * proportion));
 };
 
 // Text typed for a frequency or Q can be zero, negative or past the end; the logarithm of
 // such values is no number, so they land on the nearer end of the range instead.
 const Remap logConvertTo0To1 = [] (float start, float end, float value)
 {
-    const float proportion = std::log (value / start) / std::log (end / start);
+    const double s = start;
+    const auto proportion = static_cast<float> (std::log (value / s) / std::log (end / s));
 
     if (! (proportion > 0.0f))
         return 0.0f;
@@ -300,21 +305,27 @@ void VorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (left == nullptr)
         return;
 
-    if (hpEnabledParam->getValue() > 0.5f)
+    // The stages that are on, in their order, as one chain: high-pass, low-pass, Low to High.
+    FilterStage::ChainSection chain[FilterStage::maxChainSections];
+    int count = 0;
+
+    const auto addCut = [&] (const FilterStage::HigherOrderParams& params, FilterStage::HighOrderState* states)
     {
-        hpStates[0].processBlock (hpParams, left, numSamples);
-        hpStates[1].processBlock (hpParams, right, numSamples);
-    }
+        for (int k = 0; k < std::min (params.numSections(), 4); ++k)
+            chain[count++] = { &params.sections[k], { &states[0].states[k], &states[1].states[k] } };
+    };
+
+    if (hpEnabledParam->getValue() > 0.5f)
+        addCut (hpParams, hpStates);
 
     if (lpEnabledParam->getValue() > 0.5f)
-    {
-        lpStates[0].processBlock (lpParams, left, numSamples);
-        lpStates[1].processBlock (lpParams, right, numSamples);
-    }
+        addCut (lpParams, lpStates);
 
     for (int b = 0; b < 4; ++b)
         if (bandEnabledParam[b]->getValue() > 0.5f)
-            bandFilters[b].processBlock (left, right, numSamples);
+            chain[count++] = { &bandFilters[b].params, { &bandFilters[b].leftState, &bandFilters[b].rightState } };
+
+    FilterStage::processChain (chain, count, left, right, numSamples);
 }
 
 //==============================================================================

@@ -1,61 +1,266 @@
-// Block processing through the processor; BM_Baseline_AllSwitchesOff is the yardstick
-// (clock read and unchanged-design checks only).
+// The processor's block processing against what a user would otherwise load: twelve of JUCE's
+// own IIR filters per channel (BM_Baseline_JuceIir12PerChannel, the yardstick). Every row runs
+// the same stereo noise at 48 kHz in blocks of 512 samples.
 
+#include "Chain.h"
 #include "PluginProcessor.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-void runBlocks (benchmark::State& state, bool everythingOn)
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+juce::AudioBuffer<float> noiseBlock()
 {
-    VorlaAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
-    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> noise (2, blockSize);
+    juce::Random random (1);
 
-    if (everythingOn)
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < blockSize; ++i)
+            noise.setSample (c, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+    return noise;
+}
+
+enum class Stages
+{
+    none,
+    oneBand,
+    fourBands,
+    fullChain
+};
+
+/** A prepared processor with the given stages on: the full chain is both cut filters at
+    48 dB/oct (four sections each) and the four bands, twelve sections in all. */
+struct Rig
+{
+    explicit Rig (Stages stages)
     {
-        for (auto* p : { processor.hpEnabledParam, processor.lpEnabledParam })
-            p->setValueNotifyingHost (1.0f);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
 
-        for (auto* p : processor.bandEnabledParam)
+        const auto on = [] (juce::RangedAudioParameter* p)
+        {
             p->setValueNotifyingHost (1.0f);
+        };
 
-        processor.hpOrderParam->setValueNotifyingHost (1.0f);
-        processor.lpOrderParam->setValueNotifyingHost (1.0f);
+        if (stages == Stages::oneBand)
+            on (processor.bandEnabledParam[1]);
+
+        if (stages == Stages::fourBands || stages == Stages::fullChain)
+            for (auto* p : processor.bandEnabledParam)
+                on (p);
+
+        if (stages == Stages::fullChain)
+            for (auto* p :
+                 { processor.hpEnabledParam, processor.lpEnabledParam, processor.hpOrderParam, processor.lpOrderParam })
+                on (p);
+
+        for (int b = 0; b < 4; ++b)
+            processor.bandGainParam[b]->setValueNotifyingHost (0.3f + 0.1f * static_cast<float> (b));
+
+        processor.hpFreqParam->setValueNotifyingHost (0.2f);
+        processor.lpFreqParam->setValueNotifyingHost (0.9f);
     }
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    buffer.clear();
-    buffer.setSample (0, 0, 1.0f);
-    juce::MidiBuffer midi;
-
-    for (auto _ : state)
+    void process()
     {
+        buffer.makeCopyOf (noise, true);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getWritePointer (0));
     }
 
-    state.SetItemsProcessed (state.iterations() * 512);
+    VorlaAudioProcessor processor;
+    juce::AudioBuffer<float> noise = noiseBlock(), buffer { 2, blockSize };
+    juce::MidiBuffer midi;
+};
+
+void runProcessor (benchmark::State& state, Stages stages, bool moveEveryBlock = false)
+{
+    Rig rig (stages);
+    float position = 0.0f;
+
+    for (auto _ : state)
+    {
+        if (moveEveryBlock)
+        {
+            // Every frequency moves, so every section is designed anew in every block.
+            position = position > 0.8f ? 0.2f : position + 0.001f;
+
+            for (auto* p : rig.processor.bandFreqParam)
+                p->setValueNotifyingHost (position);
+
+            rig.processor.hpFreqParam->setValueNotifyingHost (position * 0.5f);
+            rig.processor.lpFreqParam->setValueNotifyingHost (0.5f + position * 0.5f);
+        }
+
+        rig.process();
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-void BM_Baseline_AllSwitchesOff (benchmark::State& state)
+void BM_Baseline_JuceIir12PerChannel (benchmark::State& state)
 {
-    runBlocks (state, false);
+    using Filter = juce::dsp::IIR::Filter<float>;
+    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    std::vector<Filter> filters[2];
+
+    const Coefficients::Ptr designs[12] = {
+        Coefficients::makeHighPass (sampleRate, 40.0, 0.54),
+        Coefficients::makeHighPass (sampleRate, 40.0, 0.64),
+        Coefficients::makeHighPass (sampleRate, 40.0, 0.9),
+        Coefficients::makeHighPass (sampleRate, 40.0, 2.56),
+        Coefficients::makeLowPass (sampleRate, 16000.0, 0.54),
+        Coefficients::makeLowPass (sampleRate, 16000.0, 0.64),
+        Coefficients::makeLowPass (sampleRate, 16000.0, 0.9),
+        Coefficients::makeLowPass (sampleRate, 16000.0, 2.56),
+        Coefficients::makeLowShelf (sampleRate, 100.0, 0.707, 1.4f),
+        Coefficients::makePeakFilter (sampleRate, 750.0, 0.707, 0.7f),
+        Coefficients::makePeakFilter (sampleRate, 3000.0, 0.707, 1.2f),
+        Coefficients::makeHighShelf (sampleRate, 10000.0, 0.707, 0.8f),
+    };
+
+    const juce::dsp::ProcessSpec spec { sampleRate, blockSize, 1 };
+
+    for (auto& channel : filters)
+    {
+        for (const auto& design : designs)
+        {
+            channel.emplace_back (design);
+            channel.back().prepare (spec);
+        }
+    }
+
+    const auto noise = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (noise, true);
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            float* channel = buffer.getWritePointer (static_cast<int> (c));
+            juce::dsp::AudioBlock<float> block (&channel, 1, blockSize);
+            const juce::dsp::ProcessContextReplacing<float> context (block);
+
+            for (auto& filter : filters[c])
+                filter.process (context);
+        }
+
+        benchmark::DoNotOptimize (buffer.getWritePointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
 }
-void BM_EveryStageOnOrder8Cuts (benchmark::State& state)
+
+void BM_FullChain (benchmark::State& state)
 {
-    runBlocks (state, true);
+    runProcessor (state, Stages::fullChain);
+}
+void BM_FourBands (benchmark::State& state)
+{
+    runProcessor (state, Stages::fourBands);
+}
+void BM_OneBand (benchmark::State& state)
+{
+    runProcessor (state, Stages::oneBand);
+}
+void BM_Idle (benchmark::State& state)
+{
+    runProcessor (state, Stages::none);
+}
+void BM_FullChainMovingEveryBlock (benchmark::State& state)
+{
+    runProcessor (state, Stages::fullChain, true);
+}
+
+/** The same twelve sections run in turn, sample by sample, through the plain section step. */
+void BM_FullChainPlainStepInTurn (benchmark::State& state)
+{
+    Rig rig (Stages::fullChain);
+    rig.process(); // designs the sections
+    auto& p = rig.processor;
+
+    FilterStage::ChainSection chain[FilterStage::maxChainSections];
+    int count = 0;
+
+    const std::pair<FilterStage::HigherOrderParams*, FilterStage::HighOrderState*> cuts[] = {
+        { &p.hpParams, p.hpStates }, { &p.lpParams, p.lpStates }
+    };
+
+    for (const auto& [params, states] : cuts)
+        for (int k = 0; k < params->numSections(); ++k)
+            chain[count++] = { &params->sections[k], { &states[0].states[k], &states[1].states[k] } };
+
+    for (auto& band : p.bandFilters)
+        chain[count++] = { &band.params, { &band.leftState, &band.rightState } };
+
+    for (auto _ : state)
+    {
+        rig.buffer.makeCopyOf (rig.noise, true);
+        FilterStage::processChainInTurn (chain, count, rig.buffer.getWritePointer (0), rig.buffer.getWritePointer (1),
+                                         blockSize);
+        benchmark::DoNotOptimize (rig.buffer.getWritePointer (0));
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+/** Sixteen blocks with every stage on: the first loud noise, the rest noise again or silence,
+    through which the filters' memory decays. Silence costing what noise costs shows that no
+    denormal is ever computed. */
+void runAfterLoudInput (benchmark::State& state, bool silence)
+{
+    Rig rig (Stages::fullChain);
+
+    for (auto _ : state)
+    {
+        for (int block = 0; block < 16; ++block)
+        {
+            if (block == 0 || ! silence)
+                rig.buffer.makeCopyOf (rig.noise, true);
+            else
+                rig.buffer.clear();
+
+            rig.processor.processBlock (rig.buffer, rig.midi);
+            benchmark::DoNotOptimize (rig.buffer.getWritePointer (0));
+        }
+    }
+
+    state.SetItemsProcessed (state.iterations() * 16 * blockSize);
+}
+
+void BM_SixteenBlocksOfNoise (benchmark::State& state)
+{
+    runAfterLoudInput (state, false);
+}
+void BM_SilenceAfterLoudNoise (benchmark::State& state)
+{
+    runAfterLoudInput (state, true);
 }
 } // namespace
 
-BENCHMARK (BM_Baseline_AllSwitchesOff);
-BENCHMARK (BM_EveryStageOnOrder8Cuts);
+BENCHMARK (BM_Baseline_JuceIir12PerChannel);
+BENCHMARK (BM_FullChain);
+BENCHMARK (BM_FourBands);
+BENCHMARK (BM_OneBand);
+BENCHMARK (BM_Idle);
+BENCHMARK (BM_FullChainMovingEveryBlock);
+BENCHMARK (BM_FullChainPlainStepInTurn);
+BENCHMARK (BM_SixteenBlocksOfNoise);
+BENCHMARK (BM_SilenceAfterLoudNoise);
 
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
+    std::fprintf (stderr, "chain instructions: %s\n", FilterStage::chainInstructionSet());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

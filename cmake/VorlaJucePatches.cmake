@@ -71,4 +71,11 @@ function(vorla_patch_juce_plugin_client)
     endif()
 
     set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${patched_sources}")
+    set(VORLA_JUCE_PATCHED_MODULES "${copy_root}" PARENT_SCOPE)
+endfunction()
+
+# The wrapper also reaches the module's headers by <juce_audio_plugin_client/...>; those must be
+# the copy's too, or a compiler that tells files apart by path (clang) sees every header twice.
+function(vorla_use_patched_juce_modules target)
+    target_include_directories(${target} BEFORE PRIVATE "${VORLA_JUCE_PATCHED_MODULES}")
 endfunction()

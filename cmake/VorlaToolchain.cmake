@@ -12,6 +12,19 @@ if(VORLA_SANITIZE AND VORLA_TSAN)
     message(FATAL_ERROR "VORLA_SANITIZE and VORLA_TSAN cannot be combined")
 endif()
 
+if(VORLA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "VORLA_FUZZ needs clang: configure with CC=clang CXX=clang++")
+    endif()
+    if(VORLA_SANITIZE OR VORLA_TSAN)
+        message(FATAL_ERROR "VORLA_FUZZ brings its own sanitizers")
+    endif()
+    # Everything is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(VORLA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ccache pkg-config git patch
+  build-essential cmake ccache pkg-config git patch clang libclang-rt-14-dev libxsimd-dev
   juce-modules-source
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev
   libxrandr-dev libxcursor-dev libgl-dev libcurl4-openssl-dev

@@ -1,5 +1,6 @@
-// An open editor while the host works from its own threads. Run under ThreadSanitizer by the
-// test script: audio, automation and restores meet the display's ticks there.
+// An open editor while the host works from its own threads: audio in blocks of any size,
+// automation, saves and restores. The test script runs it under ThreadSanitizer for 30 s
+// (VORLA_STRESS_SECONDS); elsewhere it runs for 2 s.
 
 #include "../processor/ProcessorTestHelpers.h"
 #include "../support/MessageLoop.h"
@@ -14,76 +15,133 @@
 
 using namespace vorla::test;
 
-TEST (EditorThreads, DisplayTicksWhileAudioAutomationAndRestoresRunElsewhere)
+namespace
+{
+int stressSeconds()
+{
+    const auto text = juce::SystemStats::getEnvironmentVariable ("VORLA_STRESS_SECONDS", "2");
+    return juce::jlimit (1, 3600, text.getIntValue());
+}
+
+/** The parameters' plain values as a saved state holds them. */
+juce::StringPairArray valuesIn (const juce::MemoryBlock& blob)
+{
+    juce::StringPairArray values;
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize())))
+    {
+        values.set ("guisize", xml->getStringAttribute ("guisize"));
+
+        for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            values.set (child->getStringAttribute ("id"), child->getStringAttribute ("value"));
+    }
+
+    return values;
+}
+} // namespace
+
+TEST (EditorThreads, StayRaceFreeAndFiniteWithAudioAutomationAndRestoresAgainstAnOpenEditor)
 {
     VorlaAudioProcessor p;
     p.setPlayConfigDetails (2, 2, 48000.0, 256);
     p.prepareToPlay (48000.0, 256);
 
-    // Two settings the host thread restores in turn, each with its own editor size.
-    const auto savedWith = [&] (float gain, float size)
+    // Settings the state thread restores in turn, each with its own editor size.
+    const auto savedWith = [&] (float gain, float size, unsigned seed)
     {
         VorlaAudioProcessor source;
-        setPlain (source, "Band_Low", 1.0f);
+        std::mt19937 rng (seed);
+        std::uniform_real_distribution<float> value (0.0f, 1.0f);
+
+        for (auto* parameter : source.getParameters())
+            parameter->setValueNotifyingHost (value (rng));
+
         setPlain (source, "Gain_Low", gain);
         source.guiSize = size;
         return saveState (source);
     };
-    const juce::MemoryBlock settings[] = { savedWith (6.0f, 1.5f), savedWith (-6.0f, 1.0f) };
+    const juce::MemoryBlock settings[] = { savedWith (6.0f, 1.5f, 1), savedWith (-6.0f, 1.0f, 2),
+                                           savedWith (24.0f, 1.5f, 3) };
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
 
-    std::atomic<bool> done { false };
+    std::atomic<bool> stopAutomation { false }, stopAudio { false }, stopState { false };
     std::atomic<bool> audioFinite { true };
+    std::atomic<float> loudest { 0.0f };
+    std::atomic<int> lastRestored { 0 };
 
     std::thread audio (
         [&]
         {
-            juce::AudioBuffer<float> buffer (2, 256);
+            juce::AudioBuffer<float> buffer (2, 8192);
             juce::MidiBuffer midi;
             std::mt19937 rng (3);
-            std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+            std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+            std::uniform_int_distribution<int> blockSize (1, 8192);
 
-            while (! done)
+            while (! stopAudio)
             {
+                const int n = blockSize (rng);
+                buffer.setSize (2, n, false, false, true);
+
                 for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < 256; ++i)
-                        buffer.setSample (c, i, dist (rng));
+                    for (int i = 0; i < n; ++i)
+                        buffer.setSample (c, i, sample (rng));
 
                 p.processBlock (buffer, midi);
 
                 for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < 256; ++i)
-                        if (! std::isfinite (buffer.getSample (c, i)))
+                {
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const float v = std::abs (buffer.getSample (c, i));
+
+                        if (! std::isfinite (v))
                             audioFinite = false;
+                        else if (v > loudest)
+                            loudest = v;
+                    }
+                }
             }
         });
 
-    std::thread host (
+    std::thread automation (
         [&]
         {
             std::mt19937 rng (7);
             std::uniform_real_distribution<float> value (0.0f, 1.0f);
             const auto& parameters = p.getParameters();
 
-            for (int i = 0; ! done; ++i)
+            while (! stopAutomation)
             {
-                auto* parameter = parameters[static_cast<int> (rng() % static_cast<unsigned> (parameters.size()))];
-                parameter->setValueNotifyingHost (value (rng));
-
-                if (i % 50 == 0)
-                {
-                    const auto& blob = settings[(i / 50) % 2];
-                    p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
-                }
-
-                std::this_thread::sleep_for (std::chrono::microseconds (200));
+                parameters[static_cast<int> (rng() % static_cast<unsigned> (parameters.size()))]
+                    ->setValueNotifyingHost (value (rng));
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
             }
         });
 
-    // The message thread: timers, the size hand-over and the attachments' updates.
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    std::thread host (
+        [&]
+        {
+            for (int i = 0;; ++i)
+            {
+                // A stop is taken only after a restore, so the last one is known.
+                const int which = i % 3;
+                p.setStateInformation (settings[which].getData(), static_cast<int> (settings[which].getSize()));
+                lastRestored = which;
+
+                if (stopState)
+                    break;
+
+                juce::MemoryBlock saved;
+                p.getStateInformation (saved);
+                std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+        });
+
+    // The message thread: timers, the display's ticks, the size hand-over and the attachments.
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (stressSeconds() * 1000);
 
     while (juce::Time::getMillisecondCounter() < end)
     {
@@ -91,15 +149,20 @@ TEST (EditorThreads, DisplayTicksWhileAudioAutomationAndRestoresRunElsewhere)
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 
-    done = true;
-    audio.join();
+    stopAutomation = true;
+    automation.join();
+    stopState = true;
     host.join();
+    stopAudio = true;
+    audio.join();
     dispatchPendingMessages();
 
     EXPECT_TRUE (audioFinite);
+    EXPECT_LT (loudest.load(), 1.0e6f);
 
-    // The last restore's size reached the open editor.
-    const float size = p.guiSize.load();
-    EXPECT_EQ (editor->getWidth(), static_cast<int> (204.0f * size));
+    // The last restore is what a save returns, editor size included, and the editor shows it.
+    const auto& last = settings[lastRestored.load()];
+    EXPECT_EQ (valuesIn (saveState (p)), valuesIn (last));
+    EXPECT_EQ (editor->getWidth(), static_cast<int> (204.0f * p.guiSize.load()));
     editor.reset();
 }

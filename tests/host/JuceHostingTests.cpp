@@ -116,6 +116,69 @@ TEST (JuceHosting, RoundTripsTheStateThroughTheHost)
     EXPECT_NEAR (find (*restored, "Gain_Low")->getValue(), 0.5f, 1e-6f);
 }
 
+TEST (JuceHosting, TenThousandRandomSettingsRoundTripThroughTheBundle)
+{
+    auto source = loadPlugin(), target = loadPlugin();
+    ASSERT_TRUE (source != nullptr && target != nullptr);
+    std::mt19937 rng (13);
+    std::uniform_real_distribution<float> value (0.0f, 1.0f);
+
+    for (int round = 0; round < 10000; ++round)
+    {
+        for (int i = 0; i < 24; ++i)
+            source->getParameters()[i]->setValueNotifyingHost (value (rng));
+
+        juce::MemoryBlock state;
+        source->getStateInformation (state);
+        target->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+        // The state holds plain values; each comes back exactly, so saving again gives the same.
+        juce::MemoryBlock again;
+        target->getStateInformation (again);
+        ASSERT_TRUE (again == state) << "round " << round;
+
+        for (int i = 0; i < 24; ++i)
+            ASSERT_NEAR (target->getParameters()[i]->getValue(), source->getParameters()[i]->getValue(), 1.0e-6f)
+                << "round " << round << ", " << source->getParameters()[i]->getName (32);
+    }
+}
+
+TEST (JuceHosting, RestoresStatesThatEarlierBuildsWroteIntoProjects)
+{
+    struct Row
+    {
+        const char* file;
+        std::vector<std::pair<const char*, const char*>> texts;
+    };
+
+    const Row rows[] = {
+        { "defaults-1.0.0.vstate", { { "Band_Low", "Off" }, { "Freq_LP", "20000.00" } } },
+        { "working-1.0.0.vstate",
+          { { "Band_Low", "On" }, { "Gain_Low", "4.50" }, { "Freq_LoMid", "2500.00" }, { "Order_HP", "24" } } },
+        { "extremes-1.0.0.vstate",
+          { { "Gain_High", "24.00" }, { "Q_High", "12.00" }, { "Order_LP", "48" }, { "Freq_LP", "20.00" } } },
+    };
+
+    for (const auto& row : rows)
+    {
+        juce::MemoryBlock component;
+        ASSERT_TRUE (juce::File (VORLA_HOST_STATES_DIR).getChildFile (row.file).loadFileAsData (component)) << row.file;
+
+        // As a JUCE host keeps a VST3 plug-in's state: the component's bytes inside its own XML.
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+        juce::MemoryBlock wrapped;
+        juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        plugin->setStateInformation (wrapped.getData(), static_cast<int> (wrapped.getSize()));
+
+        for (const auto& [id, text] : row.texts)
+            EXPECT_EQ (find (*plugin, id)->getCurrentValueAsText(), text) << row.file << ", " << id;
+    }
+}
+
 TEST (JuceHosting, FiltersAnImpulseWithTheDesignedMagnitude)
 {
     struct Row

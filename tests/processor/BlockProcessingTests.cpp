@@ -298,16 +298,19 @@ TEST_F (BlockProcessingWithEveryStageOn, RecoversFromNonFiniteInputByTheNextBloc
 TEST (BlockProcessing, StaysFiniteWithEveryParameterAtItsExtremesAtEveryRate)
 {
     const auto* ids = "Freq_Low Q_Low Gain_Low Freq_LoMid Q_LoMid Gain_LoMid Freq_HiMid Q_HiMid Gain_HiMid "
-                      "Freq_High Q_High Gain_High Freq_HP Order_HP Freq_LP Order_LP";
+                      "Freq_High Q_High Gain_High Freq_HP Freq_LP";
     const auto continuous = juce::StringArray::fromTokens (ids, false);
 
-    for (double rate : { 22050.0, 32000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    for (double rate : { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
+                         192000.0, 352800.0, 384000.0 })
     {
         for (float shelves : { 0.0f, 1.0f })
         {
-            // Walk all continuous parameters through both ends in a few patterns.
+            // Walk all continuous parameters through both ends in a few patterns, and the cut
+            // filters through every order.
             for (unsigned pattern = 0; pattern < 8; ++pattern)
             {
+                const int channels = 1 + static_cast<int> (pattern % 2);
                 VorlaAudioProcessor p;
                 prepare (p, rate);
                 switchEverythingOn (p);
@@ -319,7 +322,10 @@ TEST (BlockProcessing, StaysFiniteWithEveryParameterAtItsExtremesAtEveryRate)
                         .setValueNotifyingHost (
                             ((static_cast<unsigned> (i) + pattern) % 3 == 0) == ((pattern & 4) != 0) ? 1.0f : 0.0f);
 
-                auto buffer = noise (2, 1024, pattern);
+                setPlain (p, "Order_HP", static_cast<float> (pattern));
+                setPlain (p, "Order_LP", static_cast<float> (7 - pattern));
+
+                auto buffer = noise (channels, 1024, pattern);
                 process (p, buffer);
                 process (p, buffer);
                 ASSERT_TRUE (allFinite (buffer)) << rate << " Hz, pattern " << pattern << ", shelves " << shelves;

@@ -26,6 +26,13 @@ inline float plainValue (VorlaAudioProcessor& p, const juce::String& id)
     return parameter.convertFrom0to1 (parameter.getValue());
 }
 
+/** Moves every parameter away from its default, so a restore has something to change. */
+inline void moveEveryParameter (VorlaAudioProcessor& p)
+{
+    for (auto* parameter : p.getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.2f : 0.8f);
+}
+
 inline juce::MemoryBlock saveState (VorlaAudioProcessor& p)
 {
     juce::MemoryBlock block;

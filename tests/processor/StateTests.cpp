@@ -22,13 +22,6 @@ juce::MemoryBlock blobWithText (const juce::String& xml, std::optional<juce::uin
     return block;
 }
 
-/** Moves every parameter away from its default, so a restore has something to change. */
-void moveEveryParameter (VorlaAudioProcessor& p)
-{
-    for (auto* parameter : p.getParameters())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue() > 0.5f ? 0.2f : 0.8f);
-}
-
 std::vector<float> normalisedValues (VorlaAudioProcessor& p)
 {
     std::vector<float> values;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
+# and runs each for the given number of seconds (default 60). New inputs go to a working corpus
+# in the build folder, seeded from tests/fuzz/corpus; a crash leaves its input in crashes/.
+# Usage: bash scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: processor_state text wrapper_state)
+source "$(dirname "$0")/common.sh"
+
+seconds=${1:-60}
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(processor_state text wrapper_state)
+
+fuzz_dir=${build_dir}-fuzz
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_FUZZ=ON \
+  -DVORLA_BUILD_TESTS=OFF -DVORLA_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$fuzz_dir" -j"$jobs" --target "${targets[@]/#/fuzz_}"
+
+mkdir -p "$fuzz_dir/crashes"
+status=0
+
+for target in "${targets[@]}"; do
+  work=$fuzz_dir/corpus/$target
+  log=$fuzz_dir/$target.log
+  mkdir -p "$work"
+
+  if "$fuzz_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+      -artifact_prefix="$fuzz_dir/crashes/$target-" "$work" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+    echo "fuzz_$target: ${runs:-?} inputs in ${seconds} s, no failure"
+  else
+    echo "fuzz_$target FAILED; its log:"
+    tail -n 60 "$log"
+    status=1
+  fi
+done
+
+exit $status

@@ -1,0 +1,176 @@
+// The side-by-side chain against the plain section step, section after section: the same output
+// and the same memory, bit for bit, whatever the designs, blocks, channels and input.
+
+#include "Chain.h"
+#include "DspTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+using namespace FilterStage;
+
+namespace
+{
+/** Two copies of a chain's memory, one run side by side, one in turn. */
+struct Rig
+{
+    MZTiBiquadParams bands[4];
+    HigherOrderParams cuts[2];
+    SectionState fast[maxChainSections][2] {}, plain[maxChainSections][2] {};
+
+    /** The sections in use: some of the cut filters' sections, then some bands. */
+    int layout (unsigned mask, ChainSection* fastChain, ChainSection* plainChain)
+    {
+        int count = 0;
+
+        const auto add = [&] (const MZTiBiquadParams& p)
+        {
+            fastChain[count] = { &p, { &fast[count][0], &fast[count][1] } };
+            plainChain[count] = { &p, { &plain[count][0], &plain[count][1] } };
+            ++count;
+        };
+
+        for (int c = 0; c < 2; ++c)
+            if (mask & (1u << c))
+                for (int k = 0; k < cuts[c].numSections(); ++k)
+                    add (cuts[c].sections[k]);
+
+        for (int b = 0; b < 4; ++b)
+            if (mask & (4u << b))
+                add (bands[b]);
+
+        return count;
+    }
+
+    bool sameMemory() const { return std::memcmp (fast, plain, sizeof (fast)) == 0; }
+};
+
+struct Case
+{
+    const char* what;
+    int channels;
+    float sampleRate;
+    std::vector<int> blocks;
+    bool redesignBetweenBlocks;
+    bool switchBetweenBlocks;
+    bool poison;
+};
+
+void design (Rig& rig, std::mt19937& rng, float sampleRate)
+{
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    const auto logBetween = [&] (float lo, float hi)
+    {
+        return lo * std::pow (hi / lo, unit (rng));
+    };
+
+    for (auto& band : rig.bands)
+        band.setFilter (logBetween (20.0f, 20000.0f), logBetween (0.3f, 12.0f), 48.0f * unit (rng) - 24.0f,
+                        static_cast<MZTiFilterType> (rng() % 7), sampleRate);
+
+    for (int c = 0; c < 2; ++c)
+        rig.cuts[c].setFilter (1 + static_cast<int> (rng() % 8), logBetween (20.0f, 20000.0f),
+                               c == 0 ? highPass : lowPass, sampleRate);
+}
+} // namespace
+
+TEST (Chain, MatchesThePlainStepBitForBit)
+{
+    const std::vector<int> sizes = { 0, 1, 2, 3, 17, 31, 32, 33, 64, 127, 511, 512, 513, 1000, 4096 };
+
+    const Case cases[] = {
+        { "stereo, every block size, everything on", 2, 48000.0f, sizes, false, false, false },
+        { "mono, every block size, everything on", 1, 48000.0f, sizes, false, false, false },
+        { "stereo, designs changing between blocks", 2, 44100.0f, { 512, 300, 77, 4096, 1, 512 }, true, false, false },
+        { "stereo, switches changing between blocks",
+          2,
+          96000.0f,
+          { 256, 256, 1024, 33, 900, 256, 256 },
+          false,
+          true,
+          false },
+        { "mono, switches and designs changing", 1, 22050.0f, { 64, 4096, 65, 2, 640, 31 }, true, true, false },
+        { "stereo, NaN and infinity in the input", 2, 48000.0f, { 512, 512, 512, 37, 512 }, false, false, true },
+        { "stereo at 384 kHz, long blocks", 2, 384000.0f, { 4096, 4096, 3000 }, true, true, false },
+    };
+
+    std::mt19937 rng (2024);
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+
+    for (const auto instructions : { ChainInstructions::best, ChainInstructions::baseline })
+        for (const auto& c : cases)
+        {
+            for (int trial = 0; trial < 6; ++trial)
+            {
+                Rig rig;
+                design (rig, rng, c.sampleRate);
+                unsigned mask = 0x3f;
+
+                for (size_t block = 0; block < c.blocks.size(); ++block)
+                {
+                    const int n = c.blocks[block];
+                    SCOPED_TRACE (
+                        std::string (instructions == ChainInstructions::best ? chainInstructionSet() : "sse2") + ", " +
+                        c.what + ", trial " + std::to_string (trial) + ", block " + std::to_string (block) + " of " +
+                        std::to_string (n));
+
+                    if (c.redesignBetweenBlocks && block > 0)
+                        design (rig, rng, c.sampleRate);
+
+                    if (c.switchBetweenBlocks && block > 0)
+                        mask = rng() % 64;
+
+                    ChainSection fastChain[maxChainSections], plainChain[maxChainSections];
+                    const int count = rig.layout (mask, fastChain, plainChain);
+
+                    std::array<std::vector<float>, 2> input;
+
+                    for (auto& channel : input)
+                    {
+                        channel.resize (static_cast<size_t> (n));
+
+                        for (auto& v : channel)
+                            v = sample (rng);
+                    }
+
+                    if (c.poison && block == 1 && n > 20)
+                    {
+                        input[0][10] = std::numeric_limits<float>::quiet_NaN();
+                        input[1][20] = std::numeric_limits<float>::infinity();
+                    }
+
+                    auto fast = input, plain = input;
+                    float* fastRight = c.channels == 2 ? fast[1].data() : nullptr;
+                    float* plainRight = c.channels == 2 ? plain[1].data() : nullptr;
+
+                    processChain (fastChain, count, fast[0].data(), fastRight, n, instructions);
+                    processChainInTurn (plainChain, count, plain[0].data(), plainRight, n);
+
+                    ASSERT_EQ (std::memcmp (fast[0].data(), plain[0].data(), sizeof (float) * static_cast<size_t> (n)),
+                               0);
+                    ASSERT_EQ (std::memcmp (fast[1].data(), plain[1].data(), sizeof (float) * static_cast<size_t> (n)),
+                               0);
+                    ASSERT_TRUE (rig.sameMemory());
+
+                    if (c.poison && block == 2)
+                        for (const auto& channel : fast)
+                            for (float v : channel)
+                                ASSERT_TRUE (std::isfinite (v)) << "the block after the poisoned one";
+                }
+            }
+        }
+}
+
+TEST (Chain, LeavesAudioUntouchedWithNothingOn)
+{
+    std::vector<float> audio (300, 0.25f);
+    processChain (nullptr, 0, audio.data(), nullptr, 300);
+    EXPECT_TRUE (std::all_of (audio.begin(), audio.end(), [] (float v) { return v == 0.25f; }));
+    EXPECT_TRUE (std::string (chainInstructionSet()) == "avx2" || std::string (chainInstructionSet()) == "sse2");
+}
