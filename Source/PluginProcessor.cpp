@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 
 namespace
 {
+constexpr int stateMagic = 0x21324356;
+
 using Remap = std::function<float (float, float, float)>;
 
 // Both directions work in double precision, so a plain value that a saved state holds maps to
@@ -71,7 +74,77 @@ juce::String twoDecimals (float value, int)
     return juce::String (value, 2);
 }
 
-constexpr int stateMagic = 0x21324356;
+// Host text entry for the plain parameters: a plain floating-point parse, as JUCE's own, but
+// through the C library, whose parse is defined for any text (JUCE's overflows on an exponent of
+// ten digits). What is no number reads as 0; the range clamps the rest.
+float plainNumber (const juce::String& text)
+{
+    const double value = std::strtod (text.toRawUTF8(), nullptr);
+
+    if (std::isnan (value))
+        return 0.0f;
+
+    return static_cast<float> (juce::jlimit (-1.0e30, 1.0e30, value));
+}
+
+/** The state's XML as copyXmlToBinary wrote it, or null. JUCE's parser reads past the end of
+    text that is not valid UTF-8, so such text is refused before it gets there. */
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int size)
+{
+    if (data == nullptr || size < 9)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (static_cast<int> (juce::ByteOrder::littleEndianInt (bytes)) != stateMagic)
+        return {};
+
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (length <= 0)
+        return {};
+
+    const auto* text = bytes + 8;
+    const int available = std::min (size - 8, length);
+    const int textLength = static_cast<int> (std::find (text, text + available, '\0') - text);
+
+    if (! juce::CharPointer_UTF8::isValidString (text, textLength))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, textLength));
+}
+
+/** Makes a restored tree hold what the parameters will take from it. JUCE keeps every copy of an
+    attribute that an XML element repeats, and the parameter reads the first while a later save
+    writes the last: only the first is kept. A value that is no number ("nan") would become a
+    parameter that is no number on a linear range: it reads as 0, like any unreadable text. */
+void sanitiseRestoredTree (juce::ValueTree tree)
+{
+    juce::NamedValueSet unique;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+
+        if (! unique.contains (name))
+            unique.set (name, tree.getProperty (name));
+    }
+
+    if (unique.size() != tree.getNumProperties())
+    {
+        tree.removeAllProperties (nullptr);
+
+        for (const auto& property : unique)
+            tree.setProperty (property.name, property.value, nullptr);
+    }
+
+    if (tree.hasType ("PARAM") && tree.hasProperty ("value") &&
+        std::isnan (static_cast<double> (tree.getProperty ("value"))))
+        tree.setProperty ("value", 0.0, nullptr);
+
+    for (auto child : tree)
+        sanitiseRestoredTree (child);
+}
 
 /** Any restored size other than the two the editor offers is taken as the nearer of them. */
 float sanitiseGuiSize (float size) noexcept
@@ -131,7 +204,9 @@ void VorlaAudioProcessor::addParameters()
         return raw;
     };
 
-    const auto plain = Attributes().withStringFromValueFunction (twoDecimals);
+    const auto plain = Attributes()
+                           .withStringFromValueFunction (twoDecimals)
+                           .withValueFromStringFunction ([] (const juce::String& t) { return plainNumber (t); });
     const juce::NormalisableRange<float> switchRange (0.0f, 1.0f);
 
     const auto enabled = Attributes()
@@ -335,6 +410,17 @@ void VorlaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = parameters.copyState();
     state.setProperty ("guisize", static_cast<double> (guiSize.load()), nullptr);
 
+    // A restored tree keeps the text it came with where the parameter already had the value it
+    // clamps to ("1e309" for a gain at +24 dB, "nan"); save what the parameters really hold.
+    for (auto* parameter : getParameters())
+    {
+        const auto* ranged = static_cast<juce::RangedAudioParameter*> (parameter);
+        auto child = state.getChildWithProperty ("id", ranged->getParameterID());
+
+        if (child.isValid())
+            child.setProperty ("value", static_cast<double> (ranged->convertFrom0to1 (ranged->getValue())), nullptr);
+    }
+
     const auto xml = state.createXml();
     const auto text =
         xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String();
@@ -354,7 +440,7 @@ void VorlaAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (data == nullptr)
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
 
     if (xml == nullptr)
         return;
@@ -363,6 +449,8 @@ void VorlaAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
     if (! tree.isValid())
         return;
+
+    sanitiseRestoredTree (tree);
 
     parameters.replaceState (tree);
 

@@ -4,12 +4,17 @@
 #include "PluginProcessor.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static VorlaAudioProcessor processor;
+    // Never destroyed: the framework's own shutdown runs after the statics it needs are gone.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto& processor = *new VorlaAudioProcessor();
+    juce::ignoreUnused (juce);
 
     processor.setStateInformation (data, static_cast<int> (size));
 
@@ -42,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
             const auto plain = child->getDoubleAttribute ("value");
 
             if (! (plain >= range.start && plain <= range.end))
+            {
+                std::fprintf (stderr, "saved %s = %g\n%s\n", ranged->getParameterID().toRawUTF8(), plain,
+                              xml->toString().toRawUTF8());
                 std::abort();
+            }
         }
     }
 

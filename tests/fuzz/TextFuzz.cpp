@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI juce;
-    static VorlaAudioProcessor processor;
+    // Never destroyed: the framework's own shutdown runs after the statics it needs are gone.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto& processor = *new VorlaAudioProcessor();
+    juce::ignoreUnused (juce);
 
     if (size < 1)
         return 0;

@@ -8,6 +8,8 @@
 
 using namespace VorlaHostTest;
 
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
     static Instance instance;

@@ -158,6 +158,12 @@ TEST (Parameters, ReadHostTextIntoValuesAndNeverIntoNaN)
         { "Q_Low", "-1", 0.3f },
         { "Q_Low", "nonsense", 0.3f },
         { "Gain_Low", "-30", -24.0f },
+        { "Gain_Low", "1e14242244241", 24.0f }, // an exponent past what an int holds
+        { "Freq_LP", "-1e999", 20.0f },
+        { "Gain_High", "nan", 0.0f },
+        { "Q_High", "inf", 12.0f },
+        { "LoShelf", "0.75", 0.75f },
+        { "Band_HP", " 1", 1.0f },
     };
 
     for (const auto& row : rows)

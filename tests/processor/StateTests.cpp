@@ -234,3 +234,42 @@ TEST (SavedState, ResizesAnOpenEditorOnRestoreFromAnyThread)
     EXPECT_EQ (editor->getWidth(), 204);
     EXPECT_EQ (editor->getHeight(), 379);
 }
+
+TEST (SavedState, HoldsWhatTheParametersHoldWhateverTheRestoredTextSaid)
+{
+    struct Row
+    {
+        const char* id;
+        const char* text;
+        const char* saved;
+    };
+
+    const Row rows[] = {
+        { "Gain_Low", "1e309", "24.0" },
+        { "Freq_HP", "-5", "20.0" },
+        { "Q_High", "nan", "0.300000011920929" },
+        { "Band_HP", "2", "1.0" },
+        { "Order_LP", "-1", "0.0" },
+        { "Freq_LP", "abc", "20.0" },
+        { "Gain_HiMid", "3\" value=\"7", "3.0" }, // a repeated attribute: the parameter takes the first
+        { "Gain_Low", "nan", "0.0" },             // no number on a linear range reads as 0
+        { "Order_HP", "NaN", "0.0" },
+    };
+
+    for (const auto& row : rows)
+    {
+        VorlaAudioProcessor p;
+        const auto xml = juce::String ("<VORLA><PARAM id=\"") + row.id + "\" value=\"" + row.text + "\"/></VORLA>";
+
+        // Twice: the second restore finds the parameter already where the text clamps to.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const auto blob = blobWithText (xml);
+            p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        }
+
+        EXPECT_TRUE (
+            xmlTextOf (saveState (p)).contains (juce::String ("id=\"") + row.id + "\" value=\"" + row.saved + "\""))
+            << row.id << "=" << row.text << ": " << xmlTextOf (saveState (p));
+    }
+}
