@@ -84,6 +84,29 @@ bool sameCoefficients (const HigherOrderParams& a, const HigherOrderParams& b)
 
     return a.order == b.order;
 }
+
+/** Each change alone redesigns; repeating it leaves the bits; going back gives the base again. */
+template <typename Params>
+void expectEveryChangeRedesigns (const std::function<void (Params&)>& base,
+                                 const std::vector<std::pair<const char*, std::function<void (Params&)>>>& changes)
+{
+    for (const auto& [input, change] : changes)
+    {
+        Params p;
+        base (p);
+        const auto before = p;
+
+        change (p);
+        EXPECT_FALSE (sameCoefficients (p, before)) << input;
+
+        const auto changed = p;
+        change (p);
+        EXPECT_TRUE (sameCoefficients (p, changed)) << input << ", repeated";
+
+        base (p);
+        EXPECT_TRUE (sameCoefficients (p, before)) << input << ", back";
+    }
+}
 } // namespace
 
 TEST (PrototypeMatch, EveryShapeFollowsItsAnalogPrototypeWellBelowNyquist)
@@ -112,99 +135,37 @@ TEST (PrototypeMatch, EveryShapeFollowsItsAnalogPrototypeWellBelowNyquist)
 TEST (DesignShortcut, EverySingleChangedInputRedesignsAndRepeatsLeaveTheBits)
 {
     using Design = std::function<void (MZTiBiquadParams&)>;
-    const Design base = [] (MZTiBiquadParams& p)
+    const auto section = [] (float freq, float q, float gain, MZTiFilterType type, float rate) -> Design
     {
-        p.setFilter (1000.0f, 1.0f, 6.0f, peak, 48000.0f);
+        return [=] (MZTiBiquadParams& p)
+        {
+            p.setFilter (freq, q, gain, type, rate);
+        };
     };
 
-    const std::pair<const char*, Design> changes[] = {
-        { "frequency",
-          [] (MZTiBiquadParams& p)
-          {
-              p.setFilter (1001.0f, 1.0f, 6.0f, peak, 48000.0f);
-          } },
-        { "Q",
-          [] (MZTiBiquadParams& p)
-          {
-              p.setFilter (1000.0f, 1.01f, 6.0f, peak, 48000.0f);
-          } },
-        { "gain",
-          [] (MZTiBiquadParams& p)
-          {
-              p.setFilter (1000.0f, 1.0f, 6.1f, peak, 48000.0f);
-          } },
-        { "shape",
-          [] (MZTiBiquadParams& p)
-          {
-              p.setFilter (1000.0f, 1.0f, 6.0f, lowShelf, 48000.0f);
-          } },
-        { "sample rate",
-          [] (MZTiBiquadParams& p)
-          {
-              p.setFilter (1000.0f, 1.0f, 6.0f, peak, 44100.0f);
-          } },
-    };
-
-    for (const auto& [input, change] : changes)
-    {
-        MZTiBiquadParams p;
-        base (p);
-        const auto before = p;
-
-        change (p);
-        EXPECT_FALSE (sameCoefficients (p, before)) << input;
-
-        const auto changed = p;
-        change (p);
-        EXPECT_TRUE (sameCoefficients (p, changed)) << input << ", repeated";
-
-        base (p);
-        EXPECT_TRUE (sameCoefficients (p, before)) << input << ", back";
-    }
+    expectEveryChangeRedesigns<MZTiBiquadParams> (section (1000.0f, 1.0f, 6.0f, peak, 48000.0f),
+                                                  {
+                                                      { "frequency", section (1001.0f, 1.0f, 6.0f, peak, 48000.0f) },
+                                                      { "Q", section (1000.0f, 1.01f, 6.0f, peak, 48000.0f) },
+                                                      { "gain", section (1000.0f, 1.0f, 6.1f, peak, 48000.0f) },
+                                                      { "shape", section (1000.0f, 1.0f, 6.0f, lowShelf, 48000.0f) },
+                                                      { "sample rate", section (1000.0f, 1.0f, 6.0f, peak, 44100.0f) },
+                                                  });
 
     using CutDesign = std::function<void (HigherOrderParams&)>;
-    const CutDesign cutBase = [] (HigherOrderParams& p)
+    const auto cut = [] (int order, float freq, HighOrderFilterType kind, float rate) -> CutDesign
     {
-        p.setFilter (4, 1000.0f, highPass, 48000.0f);
+        return [=] (HigherOrderParams& p)
+        {
+            p.setFilter (order, freq, kind, rate);
+        };
     };
 
-    const std::pair<const char*, CutDesign> cutChanges[] = {
-        { "order",
-          [] (HigherOrderParams& p)
-          {
-              p.setFilter (3, 1000.0f, highPass, 48000.0f);
-          } },
-        { "cut frequency",
-          [] (HigherOrderParams& p)
-          {
-              p.setFilter (4, 1001.0f, highPass, 48000.0f);
-          } },
-        { "kind",
-          [] (HigherOrderParams& p)
-          {
-              p.setFilter (4, 1000.0f, lowPass, 48000.0f);
-          } },
-        { "cut sample rate",
-          [] (HigherOrderParams& p)
-          {
-              p.setFilter (4, 1000.0f, highPass, 96000.0f);
-          } },
-    };
-
-    for (const auto& [input, change] : cutChanges)
-    {
-        HigherOrderParams p;
-        cutBase (p);
-        const auto before = p;
-
-        change (p);
-        EXPECT_FALSE (sameCoefficients (p, before)) << input;
-
-        const auto changed = p;
-        change (p);
-        EXPECT_TRUE (sameCoefficients (p, changed)) << input << ", repeated";
-
-        cutBase (p);
-        EXPECT_TRUE (sameCoefficients (p, before)) << input << ", back";
-    }
+    expectEveryChangeRedesigns<HigherOrderParams> (cut (4, 1000.0f, highPass, 48000.0f),
+                                                   {
+                                                       { "order", cut (3, 1000.0f, highPass, 48000.0f) },
+                                                       { "cut frequency", cut (4, 1001.0f, highPass, 48000.0f) },
+                                                       { "kind", cut (4, 1000.0f, lowPass, 48000.0f) },
+                                                       { "cut sample rate", cut (4, 1000.0f, highPass, 96000.0f) },
+                                                   });
 }
