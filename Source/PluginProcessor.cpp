@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 namespace
 {
@@ -75,11 +77,15 @@ juce::String twoDecimals (float value, int)
 }
 
 // Host text entry for the plain parameters: a plain floating-point parse, as JUCE's own, but
-// through the C library, whose parse is defined for any text (JUCE's overflows on an exponent of
-// ten digits). What is no number reads as 0; the range clamps the rest.
+// through the standard library, whose parse is defined for any text (JUCE's overflows an int on
+// a long exponent); in the classic locale, whatever locale the host has set. What is no number
+// reads as 0; the range clamps the rest.
 float plainNumber (const juce::String& text)
 {
-    const double value = std::strtod (text.toRawUTF8(), nullptr);
+    std::istringstream in (text.toStdString());
+    in.imbue (std::locale::classic());
+    double value = 0.0;
+    in >> value;
 
     if (std::isnan (value))
         return 0.0f;

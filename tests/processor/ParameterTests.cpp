@@ -160,8 +160,9 @@ TEST (Parameters, ReadHostTextIntoValuesAndNeverIntoNaN)
         { "Gain_Low", "-30", -24.0f },
         { "Gain_Low", "1e14242244241", 24.0f }, // an exponent past what an int holds
         { "Freq_LP", "-1e999", 20.0f },
+        { "Q_Low", "1e999", 12.0f },
         { "Gain_High", "nan", 0.0f },
-        { "Q_High", "inf", 12.0f },
+        { "Q_High", "inf", 0.3f }, // no number: read as 0, the start of the range
         { "LoShelf", "0.75", 0.75f },
         { "Band_HP", " 1", 1.0f },
     };

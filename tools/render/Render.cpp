@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <locale>
 #include <optional>
+#include <sstream>
 
 #include <unistd.h>
 
@@ -207,11 +209,12 @@ std::optional<double> number (juce::String text)
         text = text.dropLastCharacters (1);
     }
 
-    const auto utf8 = text.toStdString();
-    char* end = nullptr;
-    const double value = std::strtod (utf8.c_str(), &end);
+    // The classic locale, whatever locale the system has: a decimal point is always a point.
+    std::istringstream in (text.toStdString());
+    in.imbue (std::locale::classic());
+    double value = 0.0;
 
-    if (utf8.empty() || end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+    if (! (in >> value) || in.peek() != std::char_traits<char>::eof() || ! std::isfinite (value))
         return {};
 
     return value * scale;
