@@ -51,6 +51,12 @@ struct Rig
     bool sameMemory() const { return std::memcmp (fast, plain, sizeof (fast)) == 0; }
 };
 
+/** Equal bit for bit, NaN included (an empty block holds no data to compare). */
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0);
+}
+
 struct Case
 {
     const char* what;
@@ -152,10 +158,8 @@ TEST (Chain, MatchesThePlainStepBitForBit)
                     processChain (fastChain, count, fast[0].data(), fastRight, n, instructions);
                     processChainInTurn (plainChain, count, plain[0].data(), plainRight, n);
 
-                    ASSERT_EQ (std::memcmp (fast[0].data(), plain[0].data(), sizeof (float) * static_cast<size_t> (n)),
-                               0);
-                    ASSERT_EQ (std::memcmp (fast[1].data(), plain[1].data(), sizeof (float) * static_cast<size_t> (n)),
-                               0);
+                    ASSERT_TRUE (sameBits (fast[0], plain[0]));
+                    ASSERT_TRUE (sameBits (fast[1], plain[1]));
                     ASSERT_TRUE (rig.sameMemory());
 
                     if (c.poison && block == 2)
