@@ -18,21 +18,33 @@ void click (juce::Button& button)
     dispatchPendingMessages();
 }
 
-/** Every widget's bounds, in the order of the groups' `all` arrays: toggles, knobs, labels. */
-std::vector<Rect> widgetBounds (VorlaAudioProcessorEditor& editor)
+/** What `of` gives for every widget, in the order of the groups' `all` arrays: toggles, knobs,
+    labels. */
+template <typename Of>
+std::vector<Rect> eachWidget (VorlaAudioProcessorEditor& editor, Of of)
 {
     std::vector<Rect> bounds;
 
     for (auto* w : editor.switches->all)
-        bounds.push_back (w->getBounds());
+        bounds.push_back (of (*w));
 
     for (auto* w : editor.knobs->all)
-        bounds.push_back (w->getBounds());
+        bounds.push_back (of (*w));
 
     for (auto* w : editor.knobLabels->all)
-        bounds.push_back (w->getBounds());
+        bounds.push_back (of (*w));
 
     return bounds;
+}
+
+std::vector<Rect> widgetBounds (VorlaAudioProcessorEditor& editor)
+{
+    return eachWidget (editor, [] (auto& w) { return w.getBounds(); });
+}
+
+std::vector<Rect> baseBounds (VorlaAudioProcessorEditor& editor)
+{
+    return eachWidget (editor, [] (auto& w) { return w.baseBounds; });
 }
 
 /** The panel's positions at the large size, in the same order. */
@@ -64,21 +76,6 @@ std::vector<Rect> largeSizeBounds()
     return bounds;
 }
 
-std::vector<Rect> baseBounds (VorlaAudioProcessorEditor& editor)
-{
-    std::vector<Rect> bounds;
-
-    for (auto* w : editor.switches->all)
-        bounds.push_back (w->baseBounds);
-
-    for (auto* w : editor.knobs->all)
-        bounds.push_back (w->baseBounds);
-
-    for (auto* w : editor.knobLabels->all)
-        bounds.push_back (w->baseBounds);
-
-    return bounds;
-}
 } // namespace
 
 TEST (Editor, OpensAtNormalSizeAndTheSizeToggleAlternatesTheLargeSize)
