@@ -1,4 +1,4 @@
-// The built bundle loaded through JUCE's own VST3 hosting, as a JUCE-based DAW loads it.
+// The built bundles loaded through JUCE's own VST3 and LV2 hosting, as a JUCE-based DAW loads them.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,6 +24,38 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate 
     EXPECT_NE (instance, nullptr) << error;
     return instance;
 }
+
+#ifdef VORLA_LV2_BUNDLE
+/** JUCE's LV2 hosting, with the build's bundle loaded; instances may not outlive it. */
+inline juce::LV2PluginFormat& lv2Format()
+{
+    static juce::LV2PluginFormat format;
+    static const bool loaded = [] {
+        const auto folder = juce::File (VORLA_LV2_BUNDLE).getParentDirectory().getFullPathName();
+        format.searchPathsForPlugins (juce::FileSearchPath (folder), false, false);
+        return true;
+    }();
+    juce::ignoreUnused (loaded);
+    return format;
+}
+
+inline std::unique_ptr<juce::AudioPluginInstance> loadLv2Plugin (double sampleRate = 48000.0, int blockSize = 512)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    lv2Format().findAllTypesForFile (types, "urn:drex:vorla");
+
+    if (types.size() != 1)
+    {
+        ADD_FAILURE() << "expected urn:drex:vorla beside " << VORLA_LV2_BUNDLE << ", found " << types.size();
+        return {};
+    }
+
+    juce::String error;
+    auto instance = lv2Format().createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+#endif
 
 inline juce::AudioProcessorParameter* find (juce::AudioPluginInstance& plugin, const juce::String& name)
 {

@@ -1,0 +1,210 @@
+// Loads the built Vorla.lv2 through JUCE's own LV2 hosting, as a JUCE-based DAW would, and
+// checks it against the VST3 bundle built from the same code.
+
+#include "../dsp/DspTestHelpers.h"
+#include "JuceHostHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace vorla::test;
+
+namespace
+{
+// The LV2 host puts the bypass (the "enabled" port) first, then the plug-in's parameters.
+constexpr int firstParameter = 1;
+
+/** Sets a parameter from the text the LV2 host shows for it: a plain number or a value's name. */
+void setText (juce::AudioPluginInstance& plugin, const juce::String& id, const juce::String& text)
+{
+    if (auto* p = find (plugin, id))
+        p->setValueNotifyingHost (p->getValueForText (text));
+}
+
+juce::AudioBuffer<float> noise (int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    std::mt19937 rng (17);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, dist (rng));
+
+    return buffer;
+}
+
+void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+}
+
+bool sameChannel (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
+{
+    return a.getNumSamples() == b.getNumSamples()
+           && std::memcmp (a.getReadPointer (channelA), b.getReadPointer (channelB),
+                           static_cast<size_t> (a.getNumSamples()) * sizeof (float))
+                  == 0;
+}
+
+/** The two formats show a value alike: the same text, or the same number ("20" and "20.00"). */
+::testing::AssertionResult sameShownValue (const juce::String& lv2, const juce::String& vst3)
+{
+    const auto isNumber = [] (const juce::String& t) { return t.isNotEmpty() && t.containsOnly ("0123456789.-"); };
+
+    if (lv2 == vst3 || (isNumber (lv2) && isNumber (vst3) && std::abs (lv2.getDoubleValue() - vst3.getDoubleValue()) <= 0.006))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "LV2 shows \"" << lv2 << "\", VST3 shows \"" << vst3 << "\"";
+}
+} // namespace
+
+TEST (Lv2Hosting, FindsVorlaByItsUriWithTheVst3BundlesParametersRangesAndTexts)
+{
+    auto lv2 = loadLv2Plugin();
+    auto vst3 = loadPlugin();
+    ASSERT_TRUE (lv2 != nullptr && vst3 != nullptr);
+
+    const auto description = lv2->getPluginDescription();
+    EXPECT_EQ (description.name, "Vorla");
+    EXPECT_EQ (description.manufacturerName, "drex");
+    EXPECT_EQ (description.fileOrIdentifier, "urn:drex:vorla");
+    EXPECT_EQ (description.pluginFormatName, "LV2");
+    EXPECT_EQ (description.category, "Parametric EQ Plugin");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (lv2->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (lv2->getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE (lv2->hasEditor());
+    EXPECT_NE (lv2->getBypassParameter(), nullptr);
+
+    ASSERT_EQ (lv2->getParameters().size(), firstParameter + 24);
+
+    // Each parameter's name, and what both hosts show at its minimum, maximum and default.
+    for (int i = 0; i < 24; ++i)
+    {
+        auto* a = lv2->getParameters()[firstParameter + i];
+        auto* b = vst3->getParameters()[i];
+        const auto id = b->getName (100);
+        EXPECT_EQ (a->getName (100), id);
+
+        for (const auto& [which, lv2Value, vst3Value] :
+             { std::tuple { "minimum", 0.0f, 0.0f }, std::tuple { "maximum", 1.0f, 1.0f },
+               std::tuple { "default", a->getDefaultValue(), b->getDefaultValue() } })
+            EXPECT_TRUE (sameShownValue (a->getText (lv2Value, 100), b->getText (vst3Value, 100))) << id << " " << which;
+    }
+
+    // A switch and a slope are offered by name, as the VST3 host shows them.
+    struct Row
+    {
+        const char* id;
+        float normalised;
+        const char* text;
+    };
+
+    for (const auto& row : { Row { "Band_Low", 1.0f, "On" }, Row { "Band_HiMid", 0.0f, "Off" },
+                             Row { "Order_HP", 3.0f / 7.0f, "24" }, Row { "Order_LP", 1.0f, "48" } })
+    {
+        auto* p = find (*lv2, row.id);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getText (row.normalised, 100), row.text) << row.id;
+        EXPECT_EQ (p->getValueForText (row.text), row.normalised) << row.id;
+    }
+}
+
+TEST (Lv2Hosting, PassesStereoAndMonoAudioBitForBitWithDefaults)
+{
+    auto plugin = loadLv2Plugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    auto stereo = noise (2, 512);
+    const auto input = stereo;
+    process (*plugin, stereo);
+    EXPECT_TRUE (sameChannel (stereo, 0, input, 0) && sameChannel (stereo, 1, input, 1));
+
+    // An LV2 host feeds a mono track into both inputs of a stereo plug-in.
+    auto mono = noise (1, 512);
+    juce::AudioBuffer<float> fed (2, 512);
+    fed.copyFrom (0, 0, mono, 0, 0, 512);
+    fed.copyFrom (1, 0, mono, 0, 0, 512);
+    process (*plugin, fed);
+    EXPECT_TRUE (sameChannel (fed, 0, mono, 0) && sameChannel (fed, 1, mono, 0));
+
+    plugin->releaseResources();
+}
+
+TEST (Lv2Hosting, FiltersAnImpulseWithTheDesignedMagnitude)
+{
+    struct Row
+    {
+        double rate;
+        float freq, q, gain;
+    };
+
+    for (const auto& row : { Row { 44100.0, 1000.0f, 0.707f, 6.0f }, Row { 48000.0, 3000.0f, 2.0f, -9.0f },
+                             Row { 96000.0, 10000.0f, 1.0f, 12.0f } })
+    {
+        auto plugin = loadLv2Plugin (row.rate, 4096);
+        ASSERT_NE (plugin, nullptr);
+
+        // JUCE's LV2 host makes a new instance on prepareToPlay from the ports' last values, so
+        // settings come after it, as in a running session.
+        plugin->prepareToPlay (row.rate, 4096);
+        setText (*plugin, "Band_LoMid", "On");
+        setText (*plugin, "Freq_LoMid", juce::String (row.freq));
+        setText (*plugin, "Q_LoMid", juce::String (row.q));
+        setText (*plugin, "Gain_LoMid", juce::String (row.gain));
+
+        juce::AudioBuffer<float> impulse (2, 4096);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+        impulse.setSample (1, 0, 1.0f);
+        process (*plugin, impulse);
+        plugin->releaseResources();
+
+        FilterStage::MZTiBiquadParams design;
+        design.setFilter (row.freq, row.q, row.gain, FilterStage::peak, static_cast<float> (row.rate));
+
+        const std::vector<float> left (impulse.getReadPointer (0), impulse.getReadPointer (0) + 4096);
+
+        for (double f : { 100.0, static_cast<double> (row.freq), 2.0 * row.freq, row.rate / 5.0 })
+            EXPECT_NEAR (vorla::test::spectrumDb (left, f, row.rate), vorla::test::responseDb ({ &design }, f, row.rate),
+                         0.01)
+                << row.rate << " Hz rate, at " << f << " Hz";
+
+        EXPECT_TRUE (sameChannel (impulse, 0, impulse, 1));
+    }
+}
+
+TEST (Lv2Hosting, RoundTripsTheStateThroughTheHost)
+{
+    auto source = loadLv2Plugin();
+    ASSERT_NE (source, nullptr);
+    source->prepareToPlay (48000.0, 512);
+    setText (*source, "Freq_HiMid", "2500");
+    setText (*source, "Band_LP", "On");
+    setText (*source, "Order_LP", "36");
+    setText (*source, "Gain_Low", "-7.5");
+
+    // A block lets the plug-in take the values from its ports, as in a running session.
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    process (*source, block);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto restored = loadLv2Plugin();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    for (int i = firstParameter; i < firstParameter + 24; ++i)
+        EXPECT_EQ (restored->getParameters()[i]->getCurrentValueAsText(), source->getParameters()[i]->getCurrentValueAsText())
+            << source->getParameters()[i]->getName (100);
+
+    EXPECT_EQ (find (*restored, "Freq_HiMid")->getCurrentValueAsText(), "2500");
+    EXPECT_EQ (find (*restored, "Order_LP")->getCurrentValueAsText(), "36");
+}
