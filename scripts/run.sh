@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds Vorla.vst3, installs it into ~/.vst3, shows what a host
-# sees of it, then runs it on a demo signal made here and says where the result and its plot are.
+# Installs what the build needs, builds Vorla.vst3 and Vorla.lv2, installs them into ~/.vst3 and
+# ~/.lv2, shows what a host sees of each, then runs Vorla on a demo signal made here and says
+# where the result and its plot are.
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/install-deps.sh"
 configure -DVORLA_BUILD_TESTS=ON
-cmake --build "$build_dir" -j"$jobs" --target Vorla_VST3 vorla-hostinfo vorla-render
+cmake --build "$build_dir" -j"$jobs" --target Vorla_VST3 Vorla_LV2 vorla-hostinfo vorla-render
 
-bundle=$(find "$build_dir/Vorla_artefacts" -maxdepth 3 -name Vorla.vst3 -type d | head -n 1)
-mkdir -p "$HOME/.vst3"
-rm -rf "$HOME/.vst3/Vorla.vst3"
-cp -R "$bundle" "$HOME/.vst3/"
-echo "Installed $HOME/.vst3/Vorla.vst3"
+for format in vst3 lv2; do
+  bundle=$(find "$build_dir/Vorla_artefacts" -maxdepth 3 -name "Vorla.$format" -type d | head -n 1)
+  mkdir -p "$HOME/.$format"
+  rm -rf "$HOME/.$format/Vorla.$format"
+  cp -R "$bundle" "$HOME/.$format/"
+  echo "Installed $HOME/.$format/Vorla.$format"
+done
 
 "$build_dir/tools/vorla-hostinfo" "$HOME/.vst3/Vorla.vst3"
+# What an LV2 host sees, through lilv (the library Ardour, Carla and Qtractor use).
+LV2_PATH=$HOME/.lv2 lv2info urn:drex:vorla | awk '
+  /^\tPort [0-9]+:/ { port = $2 + 0; if (port == 0) print "\tParameter ports (index symbol minimum maximum default):" }
+  port == "" { print; next }
+  /Symbol:/ { symbol = $2 } /Minimum:/ { lo = $2 + 0 } /Maximum:/ { hi = $2 + 0 }
+  /Default:/ && port >= 9 { printf "\t\t%d %s %g %g %g\n", port, symbol, lo, hi, $2 + 0 }'
 
 # Three seconds of pink noise, then a three-second sweep from 20 Hz to 20 kHz, in stereo.
 demo=$build_dir/demo

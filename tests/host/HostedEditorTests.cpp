@@ -1,18 +1,21 @@
-// The built bundle's editor, opened through JUCE's VST3 hosting in a window on an X server and
-// clicked through the window system (XTest), as a user clicks it inside a DAW.
+// The built bundles' editor, opened through JUCE's VST3 and LV2 hosting in a window on an X server
+// and clicked through the window system (XTest), as a user clicks it inside a DAW.
 
 #include "../support/MessageLoop.h"
 #include "../support/XInput.h"
 #include "JuceHostHelpers.h"
 
+#include <functional>
+
 using namespace vorla::test;
 
-TEST (HostedEditor, OpensAtNormalSizeAndFollowsClicksOnItsToggles)
+namespace
 {
-    if (! vorla::x::available())
-        GTEST_SKIP() << "no X display with the XTest extension";
-
-    auto plugin = loadPlugin();
+/** `settle` gives the host the turn it needs to take an edit (an LV2 host takes the UI's port
+    writes at its next block). */
+void opensAtNormalSizeAndFollowsClicksOnItsToggles (juce::AudioPluginInstance* plugin,
+                                                    const std::function<void()>& settle = [] {})
+{
     ASSERT_NE (plugin, nullptr);
     auto* bandLow = find (*plugin, "Band_Low");
     ASSERT_NE (bandLow, nullptr);
@@ -22,7 +25,8 @@ TEST (HostedEditor, OpensAtNormalSizeAndFollowsClicksOnItsToggles)
     editor->setTopLeftPosition (60, 60);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    runMessagesFor (500);
+    // An LV2 editor is a window of the plug-in's own, mapped into the host's a moment later.
+    runMessagesFor (1500);
     EXPECT_EQ (editor->getWidth(), 204);
     EXPECT_EQ (editor->getHeight(), 379);
 
@@ -36,14 +40,43 @@ TEST (HostedEditor, OpensAtNormalSizeAndFollowsClicksOnItsToggles)
     };
 
     clickAt (85 + 17, 359 + 6);
+    runMessagesUntil ([&] { return editor->getWidth() != 204; }, 2000);
     EXPECT_EQ (editor->getWidth(), 306);
     EXPECT_EQ (editor->getHeight(), 568);
 
     EXPECT_EQ (bandLow->getValue(), 0.0f);
     clickAt (18 + 25, 180 + 10);
+    settle();
     EXPECT_EQ (bandLow->getValue(), 1.0f);
 
     vorla::x::moveTo (0, 0);
     editor.reset();
     runMessagesFor (100);
+}
+} // namespace
+
+TEST (HostedEditor, Vst3OpensAtNormalSizeAndFollowsClicksOnItsToggles)
+{
+    if (! vorla::x::available())
+        GTEST_SKIP() << "no X display with the XTest extension";
+
+    opensAtNormalSizeAndFollowsClicksOnItsToggles (loadPlugin().get());
+}
+
+TEST (HostedEditor, Lv2OpensAtNormalSizeAndFollowsClicksOnItsToggles)
+{
+    if (! vorla::x::available())
+        GTEST_SKIP() << "no X display with the XTest extension";
+
+    // The click on Low reaches the host as a write to the band's port.
+    auto plugin = loadLv2Plugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    opensAtNormalSizeAndFollowsClicksOnItsToggles (plugin.get(), [&] {
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        block.clear();
+        plugin->processBlock (block, midi);
+    });
+    plugin->releaseResources();
 }

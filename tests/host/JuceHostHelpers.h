@@ -41,6 +41,17 @@ inline juce::LV2PluginFormat& lv2Format()
 
 inline std::unique_ptr<juce::AudioPluginInstance> loadLv2Plugin (double sampleRate = 48000.0, int blockSize = 512)
 {
+    // JUCE's LV2 hosting always reads the system folders first, and lilv keeps the first bundle
+    // with a URI, so an installed copy would be tested instead of the build's.
+    for (const auto* folder : { "/usr/lib/lv2", "/usr/local/lib/lv2", "/usr/lib64/lv2", "/usr/local/lib64/lv2" })
+    {
+        if (juce::File (folder).getChildFile ("Vorla.lv2").exists())
+        {
+            ADD_FAILURE() << folder << "/Vorla.lv2 is installed and would stand in for the build's bundle";
+            return {};
+        }
+    }
+
     juce::OwnedArray<juce::PluginDescription> types;
     lv2Format().findAllTypesForFile (types, "urn:drex:vorla");
 

@@ -27,4 +27,22 @@ inline void runMessagesFor (int ms)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
 }
+
+/** Runs the message loop until `done` holds or `ms` milliseconds have passed; says which. */
+template <typename Condition>
+bool runMessagesUntil (Condition&& done, int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
 } // namespace vorla::test
