@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxtst-dev libflac-dev sox
-  ardour lilv-utils
+  ardour lilv-utils lintian help2man
 )
 
 missing=()

@@ -2,7 +2,7 @@
 # Installs what the build needs, builds everything and runs every test: the processor's and the
 # editor's tests under ThreadSanitizer (audio, display and host threads meet there, for 30 s in
 # the stress test), every test under AddressSanitizer and UBSan, the fuzz targets for 30 s each,
-# then the whole suite.
+# then the whole suite; last, it builds the Debian package and checks it unpacked.
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/install-deps.sh"
@@ -15,11 +15,12 @@ TSAN_OPTIONS="halt_on_error=1" VORLA_STRESS_SECONDS=30 ctest --test-dir "$tsan_d
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer: a damaged state or a
 # typed text that reads a byte past its buffer fails here even where it happens not to crash.
-# Ardour's scanner is Debian's own build, which cannot load a library built with the sanitizer.
+# Ardour's tools and lilv's are Debian's own builds, which cannot load a library built with the
+# sanitizer.
 asan_dir=${build_dir}-asan
 cmake -S "$root" -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_SANITIZE=ON -DVORLA_BUILD_BENCHMARKS=OFF
 cmake --build "$asan_dir" -j"$jobs"
-ctest --test-dir "$asan_dir" --output-on-failure -j"$jobs" -E '^ArdourScanner[.]'
+ctest --test-dir "$asan_dir" --output-on-failure -j"$jobs" -E '^(ArdourScanner|ArdourSession|LilvTools)[.]'
 
 # Fuzzing: each target for a bounded time (scripts/fuzz.sh runs them as long as asked).
 bash "$root/scripts/fuzz.sh" "${VORLA_FUZZ_SECONDS:-30}"
@@ -27,3 +28,7 @@ bash "$root/scripts/fuzz.sh" "${VORLA_FUZZ_SECONDS:-30}"
 configure -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=ON
 cmake --build "$build_dir" -j"$jobs"
 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
+
+# The package, from the build just tested, as a user receives it.
+bash "$root/scripts/package.sh"
+bash "$root/tests/package/check-package.sh" "$build_dir"/vorla_*.deb

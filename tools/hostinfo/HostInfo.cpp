@@ -1,5 +1,6 @@
 // Loads a Vorla.vst3 bundle the way a host does and prints what the host sees of it.
 // Usage: vorla-hostinfo [path/to/Vorla.vst3]   (default: ~/.vst3/Vorla.vst3)
+//        vorla-hostinfo --version
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -7,6 +8,24 @@
 
 int main (int argc, char** argv)
 {
+    if (argc > 1 && juce::String (argv[1]) == "--version")
+    {
+        std::cout << "vorla-hostinfo " << VORLA_VERSION << "\n";
+        return 0;
+    }
+
+    if (argc > 1 && (juce::String (argv[1]) == "--help" || juce::String (argv[1]) == "-h"))
+    {
+        std::cout << "usage: vorla-hostinfo [BUNDLE]   load a Vorla.vst3 bundle as a host does and show what it sees\n"
+                     "\n"
+                     "BUNDLE defaults to ~/.vst3/Vorla.vst3. Prints the name, vendor, version, category,\n"
+                     "identifier, channels, parameter count, editor and tail; exits non-zero when the\n"
+                     "bundle holds no plug-in or the plug-in cannot be created.\n"
+                     "\n"
+                     "  --version   print the version and stop\n";
+        return 0;
+    }
+
     const juce::ScopedJuceInitialiser_GUI juce;
 
     const auto bundle =

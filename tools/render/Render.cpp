@@ -32,8 +32,10 @@ const char* const usageText =
   --state FILE       start from a saved state (as written by --save-state, or a DAW's)
   --save-state FILE  write the plug-in's state after the settings are applied
   --plot FILE.png    draw the setting's response, measured through the plug-in
-  --plugin PATH      the Vorla.vst3 bundle to use (default: the build tree's, then ~/.vst3)
+  --plugin PATH      the Vorla.vst3 bundle to use (default: the one installed with this
+                     program, else the build tree's, else ~/.vst3's, else the system's)
   --block N          samples per processing block (default 512)
+  --version          print the version and stop
 
 IN is a WAV, AIFF or FLAC file, mono or stereo; OUT gets the same format and bit depth.
 )";
@@ -103,6 +105,11 @@ Options parse (const juce::StringArray& args)
             std::cout << usageText;
             std::exit (0);
         }
+        else if (a == "--version")
+        {
+            std::cout << "vorla-render " << VORLA_VERSION << "\n";
+            std::exit (0);
+        }
         else if (a.startsWith ("--"))
             fail ("unknown option " + a);
         else
@@ -131,13 +138,20 @@ juce::File findPlugin (const juce::File& requested)
         return requested;
     }
 
+    // Installed, the program sits in PREFIX/bin and its bundle in PREFIX/lib/vst3. (JUCE's
+    // executable path is argv[0] as typed, so a program found through PATH asks the kernel.)
+    const auto installed = juce::File ("/proc/self/exe").getLinkedTarget().getParentDirectory().getSiblingFile (
+        "lib/vst3/Vorla.vst3");
+
     for (const auto& candidate :
-         { juce::File (VORLA_BUILD_BUNDLE),
-           juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Vorla.vst3") })
+         { installed, juce::File (VORLA_BUILD_BUNDLE),
+           juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3/Vorla.vst3"),
+           juce::File ("/usr/local/lib/vst3/Vorla.vst3"), juce::File ("/usr/lib/vst3/Vorla.vst3") })
         if (candidate.isDirectory())
             return candidate;
 
-    fail ("Vorla.vst3 is neither in the build tree nor in ~/.vst3; say where with --plugin");
+    fail ("no Vorla.vst3 beside this program, in the build tree, in ~/.vst3 or in the system's folders; "
+          "say where with --plugin");
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double rate, int block, int channels)
