@@ -13,8 +13,8 @@ namespace
 {
 /** `settle` gives the host the turn it needs to take an edit (an LV2 host takes the UI's port
     writes at its next block). */
-void opensAtNormalSizeAndFollowsClicksOnItsToggles (juce::AudioPluginInstance* plugin,
-                                                    const std::function<void()>& settle = [] {})
+void opensAtNormalSizeAndFollowsClicksOnItsToggles (
+    juce::AudioPluginInstance* plugin, const std::function<void()>& settle = [] {})
 {
     ASSERT_NE (plugin, nullptr);
     auto* bandLow = find (*plugin, "Band_Low");
@@ -72,11 +72,13 @@ TEST (HostedEditor, Lv2OpensAtNormalSizeAndFollowsClicksOnItsToggles)
     auto plugin = loadLv2Plugin();
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 512);
-    opensAtNormalSizeAndFollowsClicksOnItsToggles (plugin.get(), [&] {
+    const auto runBlock = [&]
+    {
         juce::AudioBuffer<float> block (2, 512);
         juce::MidiBuffer midi;
         block.clear();
         plugin->processBlock (block, midi);
-    });
+    };
+    opensAtNormalSizeAndFollowsClicksOnItsToggles (plugin.get(), runBlock);
     plugin->releaseResources();
 }

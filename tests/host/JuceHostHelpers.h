@@ -30,7 +30,8 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate 
 inline juce::LV2PluginFormat& lv2Format()
 {
     static juce::LV2PluginFormat format;
-    static const bool loaded = [] {
+    static const bool loaded = []
+    {
         const auto folder = juce::File (VORLA_LV2_BUNDLE).getParentDirectory().getFullPathName();
         format.searchPathsForPlugins (juce::FileSearchPath (folder), false, false);
         return true;

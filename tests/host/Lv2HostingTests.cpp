@@ -44,18 +44,21 @@ void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffe
 
 bool sameChannel (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
 {
-    return a.getNumSamples() == b.getNumSamples()
-           && std::memcmp (a.getReadPointer (channelA), b.getReadPointer (channelB),
-                           static_cast<size_t> (a.getNumSamples()) * sizeof (float))
-                  == 0;
+    return a.getNumSamples() == b.getNumSamples() &&
+           std::memcmp (a.getReadPointer (channelA), b.getReadPointer (channelB),
+                        static_cast<size_t> (a.getNumSamples()) * sizeof (float)) == 0;
 }
 
 /** The two formats show a value alike: the same text, or the same number ("20" and "20.00"). */
 ::testing::AssertionResult sameShownValue (const juce::String& lv2, const juce::String& vst3)
 {
-    const auto isNumber = [] (const juce::String& t) { return t.isNotEmpty() && t.containsOnly ("0123456789.-"); };
+    const auto isNumber = [] (const juce::String& t)
+    {
+        return t.isNotEmpty() && t.containsOnly ("0123456789.-");
+    };
 
-    if (lv2 == vst3 || (isNumber (lv2) && isNumber (vst3) && std::abs (lv2.getDoubleValue() - vst3.getDoubleValue()) <= 0.006))
+    if (lv2 == vst3 ||
+        (isNumber (lv2) && isNumber (vst3) && std::abs (lv2.getDoubleValue() - vst3.getDoubleValue()) <= 0.006))
         return ::testing::AssertionSuccess();
 
     return ::testing::AssertionFailure() << "LV2 shows \"" << lv2 << "\", VST3 shows \"" << vst3 << "\"";
@@ -93,7 +96,8 @@ TEST (Lv2Hosting, FindsVorlaByItsUriWithTheVst3BundlesParametersRangesAndTexts)
         for (const auto& [which, lv2Value, vst3Value] :
              { std::tuple { "minimum", 0.0f, 0.0f }, std::tuple { "maximum", 1.0f, 1.0f },
                std::tuple { "default", a->getDefaultValue(), b->getDefaultValue() } })
-            EXPECT_TRUE (sameShownValue (a->getText (lv2Value, 100), b->getText (vst3Value, 100))) << id << " " << which;
+            EXPECT_TRUE (sameShownValue (a->getText (lv2Value, 100), b->getText (vst3Value, 100)))
+                << id << " " << which;
     }
 
     // A switch and a slope are offered by name, as the VST3 host shows them.
@@ -171,8 +175,8 @@ TEST (Lv2Hosting, FiltersAnImpulseWithTheDesignedMagnitude)
         const std::vector<float> left (impulse.getReadPointer (0), impulse.getReadPointer (0) + 4096);
 
         for (double f : { 100.0, static_cast<double> (row.freq), 2.0 * row.freq, row.rate / 5.0 })
-            EXPECT_NEAR (vorla::test::spectrumDb (left, f, row.rate), vorla::test::responseDb ({ &design }, f, row.rate),
-                         0.01)
+            EXPECT_NEAR (vorla::test::spectrumDb (left, f, row.rate),
+                         vorla::test::responseDb ({ &design }, f, row.rate), 0.01)
                 << row.rate << " Hz rate, at " << f << " Hz";
 
         EXPECT_TRUE (sameChannel (impulse, 0, impulse, 1));
@@ -202,7 +206,8 @@ TEST (Lv2Hosting, RoundTripsTheStateThroughTheHost)
     restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     for (int i = firstParameter; i < firstParameter + 24; ++i)
-        EXPECT_EQ (restored->getParameters()[i]->getCurrentValueAsText(), source->getParameters()[i]->getCurrentValueAsText())
+        EXPECT_EQ (restored->getParameters()[i]->getCurrentValueAsText(),
+                   source->getParameters()[i]->getCurrentValueAsText())
             << source->getParameters()[i]->getName (100);
 
     EXPECT_EQ (find (*restored, "Freq_HiMid")->getCurrentValueAsText(), "2500");

@@ -140,8 +140,8 @@ juce::File findPlugin (const juce::File& requested)
 
     // Installed, the program sits in PREFIX/bin and its bundle in PREFIX/lib/vst3. (JUCE's
     // executable path is argv[0] as typed, so a program found through PATH asks the kernel.)
-    const auto installed = juce::File ("/proc/self/exe").getLinkedTarget().getParentDirectory().getSiblingFile (
-        "lib/vst3/Vorla.vst3");
+    const auto installed =
+        juce::File ("/proc/self/exe").getLinkedTarget().getParentDirectory().getSiblingFile ("lib/vst3/Vorla.vst3");
 
     for (const auto& candidate :
          { installed, juce::File (VORLA_BUILD_BUNDLE),
