@@ -1,6 +1,6 @@
 // Loads the built bundle through JUCE's own VST3 hosting, as a JUCE-based DAW would.
 
-#include "../dsp/DspTestHelpers.h"
+#include "HostedAudio.h"
 #include "JuceHostHelpers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,25 +18,6 @@ void setNormalised (juce::AudioPluginInstance& plugin, const juce::String& name,
 {
     if (auto* p = find (plugin, name))
         p->setValueNotifyingHost (value);
-}
-
-juce::AudioBuffer<float> noise (int channels, int samples)
-{
-    juce::AudioBuffer<float> buffer (channels, samples);
-    std::mt19937 rng (11);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (c, i, dist (rng));
-
-    return buffer;
-}
-
-void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer)
-{
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
 }
 } // namespace
 
@@ -181,14 +162,7 @@ TEST (JuceHosting, RestoresStatesThatEarlierBuildsWroteIntoProjects)
 
 TEST (JuceHosting, FiltersAnImpulseWithTheDesignedMagnitude)
 {
-    struct Row
-    {
-        double rate;
-        float freq, q, gain;
-    };
-
-    for (const auto& row : { Row { 44100.0, 1000.0f, 0.707f, 6.0f }, Row { 48000.0, 3000.0f, 2.0f, -9.0f },
-                             Row { 96000.0, 10000.0f, 1.0f, 12.0f } })
+    for (const auto& row : bellRows)
     {
         auto plugin = loadPlugin (row.rate, 4096);
         ASSERT_NE (plugin, nullptr);
@@ -200,27 +174,12 @@ TEST (JuceHosting, FiltersAnImpulseWithTheDesignedMagnitude)
         setNormalised (*plugin, "Freq_LoMid", normalisedFreq);
         setNormalised (*plugin, "Q_LoMid", normalisedQ);
         setNormalised (*plugin, "Gain_LoMid", (row.gain + 24.0f) / 48.0f);
-
         plugin->prepareToPlay (row.rate, 4096);
-        juce::AudioBuffer<float> impulse (2, 4096);
-        impulse.clear();
-        impulse.setSample (0, 0, 1.0f);
-        impulse.setSample (1, 0, 1.0f);
-        process (*plugin, impulse);
-        plugin->releaseResources();
 
         FilterStage::MZTiBiquadParams design;
         design.setFilter (20.0f * std::exp (std::log (1000.0f) * normalisedFreq),
                           0.3f * std::exp (std::log (40.0f) * normalisedQ), row.gain, FilterStage::peak,
                           static_cast<float> (row.rate));
-
-        const std::vector<float> left (impulse.getReadPointer (0), impulse.getReadPointer (0) + 4096);
-
-        for (double f : { 100.0, static_cast<double> (row.freq), 2.0 * row.freq, row.rate / 5.0 })
-            EXPECT_NEAR (vorla::test::spectrumDb (left, f, row.rate),
-                         vorla::test::responseDb ({ &design }, f, row.rate), 0.01)
-                << row.rate << " Hz rate, at " << f << " Hz";
-
-        EXPECT_EQ (std::memcmp (impulse.getReadPointer (0), impulse.getReadPointer (1), 4096 * sizeof (float)), 0);
+        expectImpulseMatchesBell (*plugin, row, design);
     }
 }

@@ -1,13 +1,12 @@
 // Loads the built Vorla.lv2 through JUCE's own LV2 hosting, as a JUCE-based DAW would, and
 // checks it against the VST3 bundle built from the same code.
 
-#include "../dsp/DspTestHelpers.h"
+#include "HostedAudio.h"
 #include "JuceHostHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 using namespace vorla::test;
 
@@ -21,25 +20,6 @@ void setText (juce::AudioPluginInstance& plugin, const juce::String& id, const j
 {
     if (auto* p = find (plugin, id))
         p->setValueNotifyingHost (p->getValueForText (text));
-}
-
-juce::AudioBuffer<float> noise (int channels, int samples)
-{
-    juce::AudioBuffer<float> buffer (channels, samples);
-    std::mt19937 rng (17);
-    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
-
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (c, i, dist (rng));
-
-    return buffer;
-}
-
-void process (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer)
-{
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
 }
 
 bool sameChannel (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
@@ -142,14 +122,7 @@ TEST (Lv2Hosting, PassesStereoAndMonoAudioBitForBitWithDefaults)
 
 TEST (Lv2Hosting, FiltersAnImpulseWithTheDesignedMagnitude)
 {
-    struct Row
-    {
-        double rate;
-        float freq, q, gain;
-    };
-
-    for (const auto& row : { Row { 44100.0, 1000.0f, 0.707f, 6.0f }, Row { 48000.0, 3000.0f, 2.0f, -9.0f },
-                             Row { 96000.0, 10000.0f, 1.0f, 12.0f } })
+    for (const auto& row : bellRows)
     {
         auto plugin = loadLv2Plugin (row.rate, 4096);
         ASSERT_NE (plugin, nullptr);
@@ -162,24 +135,9 @@ TEST (Lv2Hosting, FiltersAnImpulseWithTheDesignedMagnitude)
         setText (*plugin, "Q_LoMid", juce::String (row.q));
         setText (*plugin, "Gain_LoMid", juce::String (row.gain));
 
-        juce::AudioBuffer<float> impulse (2, 4096);
-        impulse.clear();
-        impulse.setSample (0, 0, 1.0f);
-        impulse.setSample (1, 0, 1.0f);
-        process (*plugin, impulse);
-        plugin->releaseResources();
-
         FilterStage::MZTiBiquadParams design;
         design.setFilter (row.freq, row.q, row.gain, FilterStage::peak, static_cast<float> (row.rate));
-
-        const std::vector<float> left (impulse.getReadPointer (0), impulse.getReadPointer (0) + 4096);
-
-        for (double f : { 100.0, static_cast<double> (row.freq), 2.0 * row.freq, row.rate / 5.0 })
-            EXPECT_NEAR (vorla::test::spectrumDb (left, f, row.rate),
-                         vorla::test::responseDb ({ &design }, f, row.rate), 0.01)
-                << row.rate << " Hz rate, at " << f << " Hz";
-
-        EXPECT_TRUE (sameChannel (impulse, 0, impulse, 1));
+        expectImpulseMatchesBell (*plugin, row, design);
     }
 }
 
