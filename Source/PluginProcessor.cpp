@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "SavedState.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr int stateMagic = 0x21324356;
-
 using Remap = std::function<float (float, float, float)>;
 
 // Both directions work in double precision, so a plain value that a saved state holds maps to
@@ -91,65 +90,6 @@ float plainNumber (const juce::String& text)
         return 0.0f;
 
     return static_cast<float> (juce::jlimit (-1.0e30, 1.0e30, value));
-}
-
-/** The state's XML as copyXmlToBinary wrote it, or null. JUCE's parser reads past the end of
-    text that is not valid UTF-8, so such text is refused before it gets there. */
-std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int size)
-{
-    if (data == nullptr || size < 9)
-        return {};
-
-    const auto* bytes = static_cast<const char*> (data);
-
-    if (static_cast<int> (juce::ByteOrder::littleEndianInt (bytes)) != stateMagic)
-        return {};
-
-    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
-
-    if (length <= 0)
-        return {};
-
-    const auto* text = bytes + 8;
-    const int available = std::min (size - 8, length);
-    const int textLength = static_cast<int> (std::find (text, text + available, '\0') - text);
-
-    if (! juce::CharPointer_UTF8::isValidString (text, textLength))
-        return {};
-
-    return juce::parseXML (juce::String::fromUTF8 (text, textLength));
-}
-
-/** Makes a restored tree hold what the parameters will take from it. JUCE keeps every copy of an
-    attribute that an XML element repeats, and the parameter reads the first while a later save
-    writes the last: only the first is kept. A value that is no number ("nan") would become a
-    parameter that is no number on a linear range: it reads as 0, like any unreadable text. */
-void sanitiseRestoredTree (juce::ValueTree tree)
-{
-    juce::NamedValueSet unique;
-
-    for (int i = 0; i < tree.getNumProperties(); ++i)
-    {
-        const auto name = tree.getPropertyName (i);
-
-        if (! unique.contains (name))
-            unique.set (name, tree.getProperty (name));
-    }
-
-    if (unique.size() != tree.getNumProperties())
-    {
-        tree.removeAllProperties (nullptr);
-
-        for (const auto& property : unique)
-            tree.setProperty (property.name, property.value, nullptr);
-    }
-
-    if (tree.hasType ("PARAM") && tree.hasProperty ("value") &&
-        std::isnan (static_cast<double> (tree.getProperty ("value"))))
-        tree.setProperty ("value", 0.0, nullptr);
-
-    for (auto child : tree)
-        sanitiseRestoredTree (child);
 }
 
 /** Any restored size other than the two the editor offers is taken as the nearer of them. */
@@ -427,26 +367,15 @@ void VorlaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
             child.setProperty ("value", static_cast<double> (ranged->convertFrom0to1 (ranged->getValue())), nullptr);
     }
 
-    const auto xml = state.createXml();
-    const auto text =
-        xml != nullptr ? xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String();
-    const auto length = text.getNumBytesAsUTF8();
-
-    // Same layout as AudioProcessor::copyXmlToBinary, without the XML declaration it adds.
-    destData.reset();
-    juce::MemoryOutputStream out (destData, false);
-    out.writeInt (stateMagic);
-    out.writeInt (static_cast<int> (length));
-    out.write (text.toRawUTF8(), length);
-    out.writeByte (0);
+    SavedState::write (state, destData);
 }
 
 void VorlaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (sizeInBytes < 0)
         return;
 
-    const auto xml = readStateXml (data, sizeInBytes);
+    const auto xml = SavedState::readXml (data, static_cast<size_t> (sizeInBytes));
 
     if (xml == nullptr)
         return;
@@ -456,7 +385,7 @@ void VorlaAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (! tree.isValid())
         return;
 
-    sanitiseRestoredTree (tree);
+    SavedState::sanitise (tree);
 
     parameters.replaceState (tree);
 

@@ -2,22 +2,7 @@
 # the build tree, each patch below is applied to the copy, and the plug-in's VST3 and LV2
 # wrappers are compiled from the copy. A patch that no longer applies stops the configure.
 #
-# juce-vst3-wrapper-bounded-state.patch: JUCE 7.0.5's VST3 wrapper trusts the sizes and offsets
-#   inside a saved state (the "VstW" header size, the bank's chunk size, the private-data size,
-#   a preset file's chunk list), so a truncated or damaged project reads past its buffer and
-#   crashes the host. The patch checks each against the bytes present and refuses such a state
-#   whole, so a restore either applies the saved setting or changes nothing.
-#
-# juce-lv2-wrapper-control-ports.patch: JUCE 7.0.5's LV2 wrapper
-#   - publishes parameters only as patch:Set properties, which most hosts cannot reach: Ardour 7
-#     shows and automates none of them, lilv's lv2apply cannot set them. They become control
-#     input ports (after the fixed ports, symbol = parameter ID, plain ranges, units, named
-#     values), applied when the host changes them; an edit in the editor is written to the port.
-#   - requires the URID map, options and bounded block length and an event port connected, so
-#     lv2apply cannot run it at all: all are optional now, blocks longer than prepared run in
-#     pieces instead of reallocating on the audio thread, and unconnected audio ports are safe.
-#   - names the plug-in's own turtle file as the author's homepage and e-mail when those are
-#     empty, and offers a "Default" preset that changes nothing when there is one program.
+# Each patch says at its top what it mends and why, and which JUCE it was made for.
 
 set(VORLA_JUCE_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/patches/juce-vst3-wrapper-bounded-state.patch"

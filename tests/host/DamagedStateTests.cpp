@@ -3,7 +3,9 @@
 
 #include "Vst3TestHost.h"
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace VorlaHostTest;
 
@@ -182,6 +184,63 @@ std::vector<Damage> damagedCopiesOf (const Bytes& saved)
     return damages;
 }
 
+/** Writes the private-data tree's binary layout (ValueTree::writeToStream's) field by field, so
+    that any count in it can be given any value. */
+struct TreeBytes
+{
+    TreeBytes& string (const std::string& s)
+    {
+        bytes.insert (bytes.end(), s.begin(), s.end());
+        bytes.push_back (0);
+        return *this;
+    }
+
+    /** OutputStream::writeCompressedInt's form: a size byte (top bit for negative), then the bytes. */
+    TreeBytes& count (std::int64_t value)
+    {
+        auto magnitude = static_cast<std::uint32_t> (value < 0 ? -value : value);
+        Bytes digits;
+
+        for (; magnitude != 0; magnitude >>= 8)
+            digits.push_back (static_cast<char> (magnitude & 0xff));
+
+        bytes.push_back (static_cast<char> (digits.size() | (value < 0 ? 0x80 : 0)));
+        bytes.insert (bytes.end(), digits.begin(), digits.end());
+        return *this;
+    }
+
+    TreeBytes& raw (Bytes more)
+    {
+        bytes.insert (bytes.end(), more.begin(), more.end());
+        return *this;
+    }
+
+    /** A property "Bypass" holding true, as the wrapper writes it. */
+    TreeBytes& bypass() { return string ("Bypass").count (1).raw ({ 2 }); }
+
+    Bytes bytes;
+};
+
+/** `saved` with its private-data tree replaced by `tree`, every size field around it agreeing. */
+Bytes withPrivateData (const Bytes& saved, const Bytes& tree)
+{
+    const auto suffix = std::string ("JUCEPrivateData");
+    const auto oldSize = saved.size() - suffix.size() - 8;
+    std::uint64_t oldTreeSize = 0;
+    std::memcpy (&oldTreeSize, saved.data() + oldSize, 8);
+
+    Bytes bytes (saved.begin(), saved.begin() + static_cast<std::ptrdiff_t> (oldSize - oldTreeSize));
+    bytes.insert (bytes.end(), tree.begin(), tree.end());
+    bytes.resize (bytes.size() + 8);
+    putLittleEndian (bytes, bytes.size() - 8, tree.size(), 8);
+    bytes.insert (bytes.end(), suffix.begin(), suffix.end());
+
+    // The bank's byte size and chunk size count everything after them.
+    putBigEndian (bytes, 20, static_cast<std::uint32_t> (bytes.size() - 24));
+    putBigEndian (bytes, 172, static_cast<std::uint32_t> (bytes.size() - 176));
+    return bytes;
+}
+
 /** A setting that differs from the defaults in every part of the state: bands, cut filters, bypass. */
 Bytes savedSetting()
 {
@@ -272,4 +331,107 @@ TEST (DamagedState, EveryFormThatLoadedBeforeStillLoads)
     EXPECT_EQ (bare.restore (processorBlob), kResultOk);
     EXPECT_NEAR (bare.valueOf ("Gain_LoMid"), 0.8, 1e-6);
     EXPECT_EQ (bare.controller->getParamNormalized (bypassId), 0.0);
+}
+
+// JUCE's tree reader trusts every count inside the private data: a count of 2^31 - 1 over a few
+// bytes kept a host busy for minutes. Each count, size and string is checked before it reads.
+TEST (DamagedState, RefusesPrivateDataWhoseCountsOrSizesExceedItsBytes)
+{
+    const auto saved = savedSetting();
+    const auto type = []
+    {
+        return TreeBytes().string ("JUCEPrivateData");
+    };
+    const auto deep = [&] (int depth)
+    {
+        auto tree = type().count (1).bypass().count (1);
+
+        for (int i = 1; i < depth; ++i)
+            tree.string ("a").count (0).count (1);
+
+        return tree.string ("a").count (0).count (0);
+    };
+
+    struct Case
+    {
+        const char* what;
+        TreeBytes tree;
+    };
+
+    const Case cases[] = {
+        { "property count 2^31 - 1", type().count (0x7fffffff).bypass().count (0) },
+        { "property count negative", type().count (-1).bypass().count (0) },
+        { "child count 2^31 - 1", type().count (1).bypass().count (0x7fffffff) },
+        { "child count negative", type().count (1).bypass().count (-5) },
+        { "value size 2^31 - 1", type().count (1).string ("Bypass").count (0x7fffffff).raw ({ 2 }).count (0) },
+        { "binary value size past the end",
+          type().count (1).bypass().string ("Blob").count (0x10000).raw ({ 8, 1, 2 }).count (0) },
+        { "int value with a size of its own",
+          type().count (1).bypass().string ("n").count (9).raw ({ 1, 0, 0, 0, 0, 0, 0, 0, 0 }).count (0) },
+        { "array count 2^31 - 1",
+          type().count (1).bypass().string ("list").count (6).raw ({ 7 }).count (0x7fffffff).count (0) },
+        { "a count wider than four bytes", type().count (1).bypass().raw ({ 5, 1, 0, 0, 0, 0 }) },
+        { "a property without a name", type().count (2).bypass().string ("").count (1).raw ({ 3 }).count (0) },
+        { "type without an end", TreeBytes().raw ({ 'J', 'U', 'C', 'E' }) },
+        { "children nested 100000 deep", deep (100000) },
+    };
+
+    Instance target;
+    ASSERT_NE (target.component, nullptr);
+    const auto before = target.state();
+
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (target.restore (before), kResultOk);
+        EXPECT_EQ (target.restore (withPrivateData (saved, c.tree.bytes)), kResultFalse) << c.what;
+        EXPECT_EQ (target.state(), before) << c.what;
+    }
+
+    // Within the bounds, what JUCE would read still loads: more properties, values and children.
+    const Case readable[] = {
+        { "as the wrapper writes it", type().count (1).bypass().count (0) },
+        { "with more values", type()
+                                  .count (4)
+                                  .bypass()
+                                  .string ("s")
+                                  .count (3)
+                                  .raw ({ 5, 'h', 'i' })
+                                  .string ("l")
+                                  .count (9)
+                                  .raw ({ 7 })
+                                  .count (2)
+                                  .count (1)
+                                  .raw ({ 2 })
+                                  .count (1)
+                                  .raw ({ 3 })
+                                  .string ("d")
+                                  .count (9)
+                                  .raw ({ 4, 0, 0, 0, 0, 0, 0, 0, 0 })
+                                  .count (0) },
+        { "with children nested eight deep", deep (8) },
+    };
+
+    for (const auto& c : readable)
+    {
+        Instance fresh;
+        EXPECT_EQ (fresh.restore (withPrivateData (saved, c.tree.bytes)), kResultOk) << c.what;
+        EXPECT_EQ (fresh.controller->getParamNormalized (bypassId), 1.0) << c.what;
+        EXPECT_NEAR (fresh.valueOf ("Gain_LoMid"), 0.8, 1e-6) << c.what;
+    }
+}
+
+TEST (DamagedState, RefusesAStateThatOnceHungTheHost)
+{
+    std::ifstream file (VORLA_WRAPPER_CORPUS_DIR "/state-hang-1201.bin", std::ios::binary);
+    const Bytes bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ (bytes.size(), 1201u);
+
+    Instance target;
+    const auto before = target.state();
+
+    for (const bool streamTellsSize : { false, true })
+    {
+        EXPECT_EQ (target.restore (bytes, streamTellsSize), kResultFalse);
+        EXPECT_EQ (target.state(), before);
+    }
 }

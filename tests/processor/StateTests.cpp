@@ -129,6 +129,32 @@ TEST (SavedState, IgnoresMalformedBlobsAndChangesNothing)
     cases.push_back ({ "not xml", blobWithText ("guisize=1.5 and some words") });
     cases.push_back ({ "truncated xml", blobWithText ("<VORLA guisize=\"1.5\"><PARAM id=") });
 
+    // Shapes JUCE's parser and tree code would take unbounded time or stack over: each is
+    // refused before it gets there.
+    const auto nested = [] (int depth, const juce::String& between = {})
+    {
+        return "<VORLA guisize=\"1.5\">" + juce::String::repeatedString (between + "<a>", depth) +
+               juce::String::repeatedString ("</a>", depth) + "</VORLA>";
+    };
+    juce::String manyAttributes ("<VORLA guisize=\"1.5\"");
+
+    for (int i = 0; i < 64; ++i)
+        manyAttributes << " a" << i << "=\"\"";
+
+    cases.push_back ({ "nested deeper than the bound", blobWithText (nested (32)) });
+    cases.push_back ({ "nested a hundred thousand deep", blobWithText (nested (100000)) });
+    cases.push_back ({ "nesting hidden behind comments", blobWithText (nested (40, "<!-- </a> -->")) });
+    cases.push_back ({ "nesting behind an unquoted attribute",
+                       blobWithText ("<VORLA guisize=\"1.5\"><b x=y \"" + juce::String::repeatedString ("<a>", 40) +
+                                     "\"/></VORLA>") });
+    cases.push_back ({ "more attributes than the bound", blobWithText (manyAttributes + "/>") });
+    cases.push_back ({ "an entity that names itself",
+                       blobWithText ("<!DOCTYPE VORLA [<!ENTITY e \"&e;\">]><VORLA guisize=\"1.5\">&e;</VORLA>") });
+    cases.push_back ({ "an entity that expands to elements",
+                       blobWithText ("<!DOCTYPE VORLA [<!ENTITY e \"<a/>\">]><VORLA guisize=\"1.5\">&e;</VORLA>") });
+    cases.push_back ({ "an unterminated comment", blobWithText ("<VORLA guisize=\"1.5\"><!-- <a></VORLA>") });
+    cases.push_back ({ "an unterminated value", blobWithText ("<VORLA guisize=\"1.5><a></a></VORLA>") });
+
     for (const auto& c : cases)
     {
         VorlaAudioProcessor p;
@@ -144,6 +170,30 @@ TEST (SavedState, IgnoresMalformedBlobsAndChangesNothing)
     VorlaAudioProcessor p;
     p.setStateInformation (nullptr, 100);
     EXPECT_EQ (p.guiSize.load(), 1.0f);
+}
+
+TEST (SavedState, ReadsTextOfEveryShapeWithinTheBounds)
+{
+    juce::String attributes;
+
+    for (int i = 0; i < 63; ++i)
+        attributes << " a" << i << " = '" << i << "'";
+
+    const juce::String cases[] = {
+        "<VORLA guisize=\"1.5\">" + juce::String::repeatedString ("<a>", 31) +
+            juce::String::repeatedString ("</a>", 31) + "</VORLA>",
+        "<?xml version=\"1.0\"?><!-- saved --><VORLA guisize=\"1.5\"><![CDATA[<a><a>]]><?pi <a> ?></VORLA>",
+        "<VORLA guisize=\"1.5\"" + attributes + "><a/><b x=\"<>'\" y='\"/>'/></VORLA>",
+        "<VORLA guisize=\"1.5\"/><!DOCTYPE after the root is never read>",
+    };
+
+    for (const auto& text : cases)
+    {
+        VorlaAudioProcessor p;
+        const auto blob = blobWithText (text);
+        p.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+        EXPECT_EQ (p.guiSize.load(), 1.5f) << text.substring (0, 120);
+    }
 }
 
 TEST (SavedState, ParsesOnlyTheBytesPresentWhenTheLengthFieldOverstates)
