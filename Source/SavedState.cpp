@@ -9,10 +9,10 @@ namespace SavedState
 namespace
 {
 /** Walks XML text as JUCE's XmlDocument reads it, far enough to bound what that parser and the
-    tree code after it will do: it passes only text whose elements nest at most `maxDepth` deep
-    and carry at most `maxAttributesPerElement` attributes each, with no DTD (whose entities JUCE
-    expands recursively, without limit). Wherever this walk and JUCE's parser could part ways the
-    text is refused; past the root element's end JUCE reads nothing more, and neither does this. */
+    tree code after it will do: it passes only text within `maxDepth`, `maxElements` and
+    `maxAttributes`, with no DTD (whose entities JUCE expands recursively, without limit).
+    Wherever this walk and JUCE's parser could part ways the text is refused; past the root
+    element's end JUCE reads nothing more, and neither does this. */
 class XmlShape
 {
 public:
@@ -58,7 +58,7 @@ public:
 
             bool selfClosing = false;
 
-            if (! startTag (selfClosing))
+            if (++elements > maxElements || ! startTag (selfClosing))
                 return false;
 
             if (selfClosing && depth == 0)
@@ -75,6 +75,7 @@ private:
     const char* position;
     const char* end;
     bool failed = false;
+    int elements = 0, attributes = 0;
 
     bool startsWith (const char* prefix) const noexcept
     {
@@ -133,7 +134,7 @@ private:
         if (! skipSpace() || ! name())
             return false;
 
-        for (int attributes = 0;;)
+        for (;;)
         {
             if (! skipSpace() || position == end)
                 return false;
@@ -146,8 +147,8 @@ private:
             }
 
             // An attribute: name, '=', a quoted value; JUCE ends the element early at anything else.
-            if (++attributes > maxAttributesPerElement || ! name() || ! skipSpace() || position == end ||
-                *position++ != '=' || ! skipSpace() || position == end || (*position != '"' && *position != '\''))
+            if (++attributes > maxAttributes || ! name() || ! skipSpace() || position == end || *position++ != '=' ||
+                ! skipSpace() || position == end || (*position != '"' && *position != '\''))
                 return false;
 
             const auto* closingQuote = std::find (position + 1, end, *position);

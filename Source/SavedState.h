@@ -18,15 +18,17 @@ constexpr int magic = 0x21324356;
     Deeper text would recurse through JUCE's parser and tree code without bound. */
 constexpr int maxDepth = 32;
 
-/** The most attributes one element may carry (the processor writes two). JUCE looks each name up
-    among the element's others, so the cost grows with the square of this. */
-constexpr int maxAttributesPerElement = 64;
+/** The most elements and attributes a readable state may hold in all (the processor writes 25
+    and 49). JUCE keeps every distinct name in a sorted pool, and finds each attribute among its
+    element's others, so the cost of more grows faster than their bytes. */
+constexpr int maxElements = 512;
+constexpr int maxAttributes = 1024;
 
 /** Writes `tree` as a blob into `destData`, replacing what it held. */
 void write (const juce::ValueTree& tree, juce::MemoryBlock& destData);
 
 /** The blob's XML, or null when it is not one: too short, wrong magic, a length of zero or with
-    its top bit set, text that is not UTF-8, not XML or not shaped as bounded above. A length
+    its top bit set, text that is not UTF-8, not XML or not within the bounds above. A length
     past the bytes present reads what is there; the text ends at its first zero byte. */
 std::unique_ptr<juce::XmlElement> readXml (const void* data, std::size_t size);
 

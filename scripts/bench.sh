@@ -3,9 +3,9 @@
 source "$(dirname "$0")/common.sh"
 
 configure -DVORLA_BUILD_BENCHMARKS=ON
-cmake --build "$build_dir" -j"$jobs" --target dsp_bench processor_bench
+cmake --build "$build_dir" -j"$jobs" --target dsp_bench processor_bench state_bench
 
-for bench in dsp_bench processor_bench; do
+for bench in dsp_bench processor_bench state_bench; do
   json=$(mktemp)
   "$build_dir/bench/$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
       --benchmark_out="$json" --benchmark_out_format=json >/dev/null

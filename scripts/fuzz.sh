@@ -23,7 +23,7 @@ for target in "${targets[@]}"; do
   log=$fuzz_dir/$target.log
   mkdir -p "$work"
 
-  if "$fuzz_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+  if "$fuzz_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=1 \
       -artifact_prefix="$fuzz_dir/crashes/$target-" "$work" "$root/tests/fuzz/corpus/$target" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
     echo "fuzz_$target: ${runs:-?} inputs in ${seconds} s, no failure"

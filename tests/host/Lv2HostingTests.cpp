@@ -22,6 +22,27 @@ void setText (juce::AudioPluginInstance& plugin, const juce::String& id, const j
         p->setValueNotifyingHost (p->getValueForText (text));
 }
 
+/** The plug-in with the given texts set and a block played, so that it took them from its ports
+    as in a running session. */
+std::unique_ptr<juce::AudioPluginInstance> playedWith (std::initializer_list<std::pair<const char*, const char*>> texts)
+{
+    auto plugin = loadLv2Plugin();
+
+    if (plugin != nullptr)
+    {
+        plugin->prepareToPlay (48000.0, 512);
+
+        for (const auto& [id, text] : texts)
+            setText (*plugin, id, text);
+
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        process (*plugin, block);
+    }
+
+    return plugin;
+}
+
 bool sameChannel (const juce::AudioBuffer<float>& a, int channelA, const juce::AudioBuffer<float>& b, int channelB)
 {
     return a.getNumSamples() == b.getNumSamples() &&
@@ -143,18 +164,9 @@ TEST (Lv2Hosting, FiltersAnImpulseWithTheDesignedMagnitude)
 
 TEST (Lv2Hosting, RoundTripsTheStateThroughTheHost)
 {
-    auto source = loadLv2Plugin();
+    const auto source =
+        playedWith ({ { "Freq_HiMid", "2500" }, { "Band_LP", "On" }, { "Order_LP", "36" }, { "Gain_Low", "-7.5" } });
     ASSERT_NE (source, nullptr);
-    source->prepareToPlay (48000.0, 512);
-    setText (*source, "Freq_HiMid", "2500");
-    setText (*source, "Band_LP", "On");
-    setText (*source, "Order_LP", "36");
-    setText (*source, "Gain_Low", "-7.5");
-
-    // A block lets the plug-in take the values from its ports, as in a running session.
-    juce::AudioBuffer<float> block (2, 512);
-    block.clear();
-    process (*source, block);
 
     juce::MemoryBlock state;
     source->getStateInformation (state);
@@ -170,4 +182,32 @@ TEST (Lv2Hosting, RoundTripsTheStateThroughTheHost)
 
     EXPECT_EQ (find (*restored, "Freq_HiMid")->getCurrentValueAsText(), "2500");
     EXPECT_EQ (find (*restored, "Order_LP")->getCurrentValueAsText(), "36");
+}
+
+// The plug-in's state travels as "<size>.<base64>" text inside the host's state; a size that does
+// not fit the text (negative, past an int, more than the text can hold) once threw out of the
+// restore or took the host's memory. Such text is refused; what the ports hold still restores.
+TEST (Lv2Hosting, RefusesStateTextWhoseSizeDoesNotFitIt)
+{
+    const auto source = playedWith ({ { "Gain_Low", "-7.5" } });
+    ASSERT_NE (source, nullptr);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    const auto text = state.toString();
+    const auto value =
+        text.fromFirstOccurrenceOf ("StateString>", false, false).fromFirstOccurrenceOf ("\"", false, false);
+    const auto size = value.upToFirstOccurrenceOf (".", false, false);
+    ASSERT_TRUE (size.containsOnly ("0123456789") && size.isNotEmpty()) << text;
+
+    for (const auto* damaged : { "-1", "99999999999", "2000000000", "" })
+    {
+        const auto bytes = text.replaceFirstOccurrenceOf ("\"" + size + ".", "\"" + juce::String (damaged) + ".");
+        auto restored = loadLv2Plugin();
+        ASSERT_NE (restored, nullptr);
+        restored->setStateInformation (bytes.toRawUTF8(), static_cast<int> (bytes.getNumBytesAsUTF8()));
+        EXPECT_EQ (find (*restored, "Gain_Low")->getCurrentValueAsText(),
+                   find (*source, "Gain_Low")->getCurrentValueAsText())
+            << damaged;
+    }
 }

@@ -138,7 +138,7 @@ TEST (SavedState, IgnoresMalformedBlobsAndChangesNothing)
     };
     juce::String manyAttributes ("<VORLA guisize=\"1.5\"");
 
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 1024; ++i)
         manyAttributes << " a" << i << "=\"\"";
 
     cases.push_back ({ "nested deeper than the bound", blobWithText (nested (32)) });
@@ -148,6 +148,9 @@ TEST (SavedState, IgnoresMalformedBlobsAndChangesNothing)
                        blobWithText ("<VORLA guisize=\"1.5\"><b x=y \"" + juce::String::repeatedString ("<a>", 40) +
                                      "\"/></VORLA>") });
     cases.push_back ({ "more attributes than the bound", blobWithText (manyAttributes + "/>") });
+    cases.push_back (
+        { "more elements than the bound",
+          blobWithText ("<VORLA guisize=\"1.5\">" + juce::String::repeatedString ("<a/>", 512) + "</VORLA>") });
     cases.push_back ({ "an entity that names itself",
                        blobWithText ("<!DOCTYPE VORLA [<!ENTITY e \"&e;\">]><VORLA guisize=\"1.5\">&e;</VORLA>") });
     cases.push_back ({ "an entity that expands to elements",
@@ -176,14 +179,15 @@ TEST (SavedState, ReadsTextOfEveryShapeWithinTheBounds)
 {
     juce::String attributes;
 
-    for (int i = 0; i < 63; ++i)
+    for (int i = 0; i < 1021; ++i)
         attributes << " a" << i << " = '" << i << "'";
 
     const juce::String cases[] = {
         "<VORLA guisize=\"1.5\">" + juce::String::repeatedString ("<a>", 31) +
             juce::String::repeatedString ("</a>", 31) + "</VORLA>",
         "<?xml version=\"1.0\"?><!-- saved --><VORLA guisize=\"1.5\"><![CDATA[<a><a>]]><?pi <a> ?></VORLA>",
-        "<VORLA guisize=\"1.5\"" + attributes + "><a/><b x=\"<>'\" y='\"/>'/></VORLA>",
+        "<VORLA guisize=\"1.5\"" + attributes + "><b x=\"<>'\" y='\"/>'/></VORLA>",
+        "<VORLA guisize=\"1.5\">" + juce::String::repeatedString ("<a/>", 511) + "</VORLA>",
         "<VORLA guisize=\"1.5\"/><!DOCTYPE after the root is never read>",
     };
 

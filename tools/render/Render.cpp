@@ -624,10 +624,16 @@ int run (const Options& o)
 
     if (o.stateIn != juce::File())
     {
+        // Read no more than any state could be: a device or a huge file must not stall the run.
+        constexpr size_t maxStateBytes = 16 << 20;
+        juce::FileInputStream in (o.stateIn);
         juce::MemoryBlock bytes;
 
-        if (! o.stateIn.loadFileAsData (bytes))
+        if (o.stateIn.isDirectory() || ! in.openedOk())
             fail ("cannot read the state file " + o.stateIn.getFullPathName());
+
+        if (in.readIntoMemoryBlock (bytes, maxStateBytes + 1) > maxStateBytes)
+            fail (o.stateIn.getFullPathName() + " is larger than any state Vorla writes");
 
         if (! restoreState (*plugin, bytes))
             fail (o.stateIn.getFullPathName() + " is not a state Vorla can read");
