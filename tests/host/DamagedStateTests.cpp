@@ -435,3 +435,18 @@ TEST (DamagedState, RefusesAStateThatOnceHungTheHost)
         EXPECT_EQ (target.state(), before);
     }
 }
+
+// A preset holds one component state; one that lists it many times would restore it as often,
+// a cost far beyond the file's size.
+TEST (DamagedState, RefusesAPresetThatListsItsComponentStateTwice)
+{
+    auto preset = presetFile (savedSetting());
+    const Bytes entry (preset.end() - 20, preset.end());
+    preset.insert (preset.end(), entry.begin(), entry.end());
+    putLittleEndian (preset, preset.size() - 44, 2, 4);
+
+    Instance target;
+    const auto before = target.state();
+    EXPECT_EQ (target.restore (preset), kResultFalse);
+    EXPECT_EQ (target.state(), before);
+}
