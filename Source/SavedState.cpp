@@ -45,7 +45,7 @@ public:
             {
                 const auto* close = std::find (position, end, '>');
 
-                if (close == end)
+                if (close == end || depth == 0)
                     return false;
 
                 position = close + 1;
@@ -98,7 +98,7 @@ private:
 
     bool skipCommentOrInstruction() { return skipPast ("<!--", "-->") || skipPast ("<?", "?>"); }
 
-    static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isSpace (char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
     // JUCE skips comments and processing instructions wherever it skips white space.
     bool skipSpace()
