@@ -18,8 +18,20 @@ constexpr int shortestPipelinedBlock = 32;
 /** The kernel counts steps in single precision; blocks are cut well below its exact range. */
 constexpr int longestKernelRun = 1 << 16;
 
-void laneOf (detail::ChainLanes& l, int lane, const MZTiBiquadParams& p, const SectionState& state, float start)
+void laneOf (detail::ChainLanes& l, int lane, const MZTiBiquadParams& p, const SectionState& state, float start,
+             const MZTiBiquadParams* target = nullptr, int numSamples = 1)
 {
+    const auto& to = target != nullptr ? *target : p;
+    l.dg[lane] = glideStep (p.g, to.g, numSamples);
+    l.da2[lane] = glideStep (p.a2, to.a2, numSamples);
+    l.dt0[lane] = glideStep (p.t0, to.t0, numSamples);
+    l.dt1[lane] = glideStep (p.t1, to.t1, numSamples);
+    l.dts[lane] = glideStep (p.ts, to.ts, numSamples);
+    l.dc0[lane] = glideStep (p.c0, to.c0, numSamples);
+    l.dc1[lane] = glideStep (p.c1, to.c1, numSamples);
+    l.dc2[lane] = glideStep (p.c2, to.c2, numSamples);
+    l.gliding[lane] = target != nullptr ? 1.0f : 0.0f;
+
     l.g[lane] = p.g;
     l.a2[lane] = p.a2;
     l.t0[lane] = p.t0;
@@ -40,10 +52,17 @@ void processChainInTurn (const ChainSection* sections, int count, float* left, f
 {
     for (int k = 0; k < count; ++k)
     {
-        processSection (*sections[k].params, *sections[k].states[0], left, numSamples);
+        const auto& section = sections[k];
 
-        if (right != nullptr)
-            processSection (*sections[k].params, *sections[k].states[1], right, numSamples);
+        for (int c = 0; c < (right != nullptr ? 2 : 1); ++c)
+        {
+            float* samples = c == 0 ? left : right;
+
+            if (section.target != nullptr)
+                processSectionGliding (*section.params, *section.target, *section.states[c], samples, numSamples);
+            else
+                processSection (*section.params, *section.states[c], samples, numSamples);
+        }
     }
 }
 
@@ -67,9 +86,13 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     l.lanes = count * l.channels;
 
     for (int k = 0; k < count; ++k)
+    {
+        l.anyGliding = l.anyGliding || sections[k].target != nullptr;
+
         for (int c = 0; c < l.channels; ++c)
             laneOf (l, k * l.channels + c, *sections[k].params, *sections[k].states[c],
-                    static_cast<float> (k * detail::chainSkew));
+                    static_cast<float> (k * detail::chainSkew), sections[k].target, numSamples);
+    }
 
     // Lanes past the chain pass through and never move on.
     const MZTiBiquadParams passThrough;
@@ -81,6 +104,7 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     {
         const int n = std::min (longestKernelRun, numSamples - done);
         float* r = right != nullptr ? right + done : nullptr;
+        l.firstSample = done;
 
         if (instructions == ChainInstructions::baseline)
             detail::ChainKernel {}(xsimd::sse2 {}, l, left + done, r, n);

@@ -4,11 +4,14 @@
 
 namespace FilterStage
 {
-/** One section of a chain: its coefficients and its memory for the left and the right channel. */
+/** One section of a chain: its coefficients and its memory for the left and the right channel.
+    With a target, the coefficients glide from `params` to `target` across the call's samples, as
+    processSectionGliding runs them. */
 struct ChainSection
 {
     const MZTiBiquadParams* params = nullptr;
     SectionState* states[2] = { nullptr, nullptr };
+    const MZTiBiquadParams* target = nullptr;
 };
 
 /** The most sections a chain holds: two cut filters of four sections and four bands. */

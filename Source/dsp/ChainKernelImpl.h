@@ -6,7 +6,37 @@
 
 namespace FilterStage::detail
 {
+/** Each weight of a gliding lane at its sample i: start + step * (i + 1), as processSectionGliding
+    computes it; a lane that does not glide keeps its weight exactly. */
 template <class Arch, std::size_t numVectors>
+struct Glide
+{
+    using Batch = xsimd::batch<float, Arch>;
+
+    void load (const ChainLanes& l, std::size_t j, std::size_t o)
+    {
+        dg[j] = Batch::load_aligned (l.dg + o);
+        da2[j] = Batch::load_aligned (l.da2 + o);
+        dt0[j] = Batch::load_aligned (l.dt0 + o);
+        dt1[j] = Batch::load_aligned (l.dt1 + o);
+        dts[j] = Batch::load_aligned (l.dts + o);
+        dc0[j] = Batch::load_aligned (l.dc0 + o);
+        dc1[j] = Batch::load_aligned (l.dc1 + o);
+        dc2[j] = Batch::load_aligned (l.dc2 + o);
+        gliding[j] = Batch::load_aligned (l.gliding + o) != Batch (0.0f);
+    }
+
+    Batch at (const Batch& weight, const Batch& step, std::size_t j, const Batch& position) const
+    {
+        return xsimd::select (gliding[j], weight + step * position, weight);
+    }
+
+    Batch dg[numVectors], da2[numVectors], dt0[numVectors], dt1[numVectors], dts[numVectors];
+    Batch dc0[numVectors], dc1[numVectors], dc2[numVectors];
+    xsimd::batch_bool<float, Arch> gliding[numVectors];
+};
+
+template <class Arch, std::size_t numVectors, bool gliding>
 void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
 {
     using Batch = xsimd::batch<float, Arch>;
@@ -15,6 +45,7 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
     Batch g[numVectors], a2[numVectors], t0[numVectors], t1[numVectors], ts[numVectors];
     Batch c0[numVectors], c1[numVectors], c2[numVectors], start[numVectors];
     Batch u[numVectors], s[numVectors], e1[numVectors], e2[numVectors];
+    Glide<Arch, numVectors> glide;
 
     for (std::size_t j = 0; j < numVectors; ++j)
     {
@@ -32,7 +63,13 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
         s[j] = Batch::load_aligned (l.s + o);
         e1[j] = Batch::load_aligned (l.e1 + o);
         e2[j] = Batch::load_aligned (l.e2 + o);
+
+        if constexpr (gliding)
+            glide.load (l, j, o);
     }
+
+    // A lane's sample i within the glide, plus one, is the step minus its start plus this.
+    const Batch firstPosition (static_cast<float> (l.firstSample + 1));
 
     const int channels = l.channels;
     const auto feedChannels = static_cast<std::size_t> (channels);
@@ -61,11 +98,26 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
 
         for (std::size_t j = 0; j < numVectors; ++j)
         {
+            Batch wg = g[j], wa2 = a2[j], wt0 = t0[j], wt1 = t1[j], wts = ts[j], wc0 = c0[j], wc1 = c1[j], wc2 = c2[j];
+
+            if constexpr (gliding)
+            {
+                const Batch position = (now - start[j]) + firstPosition;
+                wg = glide.at (g[j], glide.dg[j], j, position);
+                wa2 = glide.at (a2[j], glide.da2[j], j, position);
+                wt0 = glide.at (t0[j], glide.dt0[j], j, position);
+                wt1 = glide.at (t1[j], glide.dt1[j], j, position);
+                wts = glide.at (ts[j], glide.dts[j], j, position);
+                wc0 = glide.at (c0[j], glide.dc0[j], j, position);
+                wc1 = glide.at (c1[j], glide.dc1[j], j, position);
+                wc2 = glide.at (c2[j], glide.dc2[j], j, position);
+            }
+
             // The section step exactly as processSection writes it, lane by lane.
-            const Batch uNew = (x[j] - s[j]) * g[j] + a2[j] * u[j];
-            const Batch sNew = g[j] * uNew + s[j];
-            const Batch e = ts[j] * s[j] + (t1[j] * u[j] + t0[j] * uNew);
-            const Batch y = c2[j] * e2[j] + (c1[j] * e1[j] + c0[j] * e);
+            const Batch uNew = (x[j] - s[j]) * wg + wa2 * u[j];
+            const Batch sNew = wg * uNew + s[j];
+            const Batch e = wts * s[j] + (wt1 * u[j] + wt0 * uNew);
+            const Batch y = wc2 * e2[j] + (wc1 * e1[j] + wc0 * e);
 
             // Only lanes whose section has a sample of this block at this step move on.
             const auto active = (now >= start[j]) & (now < start[j] + length);
@@ -104,14 +156,22 @@ void ChainKernel::operator() (Arch, ChainLanes& l, float* left, float* right, in
 {
     constexpr int width = static_cast<int> (xsimd::batch<float, Arch>::size);
 
+    const auto run = [&] (auto numVectors)
+    {
+        if (l.anyGliding)
+            runChain<Arch, decltype (numVectors)::value, true> (l, left, right, n);
+        else
+            runChain<Arch, decltype (numVectors)::value, false> (l, left, right, n);
+    };
+
     switch ((l.lanes + width - 1) / width)
     {
-        case 1: runChain<Arch, 1> (l, left, right, n); break;
-        case 2: runChain<Arch, 2> (l, left, right, n); break;
-        case 3: runChain<Arch, 3> (l, left, right, n); break;
-        case 4: runChain<Arch, 4> (l, left, right, n); break;
-        case 5: runChain<Arch, 5> (l, left, right, n); break;
-        case 6: runChain<Arch, 6> (l, left, right, n); break;
+        case 1: run (std::integral_constant<std::size_t, 1> {}); break;
+        case 2: run (std::integral_constant<std::size_t, 2> {}); break;
+        case 3: run (std::integral_constant<std::size_t, 3> {}); break;
+        case 4: run (std::integral_constant<std::size_t, 4> {}); break;
+        case 5: run (std::integral_constant<std::size_t, 5> {}); break;
+        case 6: run (std::integral_constant<std::size_t, 6> {}); break;
         default: break;
     }
 }

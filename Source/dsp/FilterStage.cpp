@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace FilterStage
 {
@@ -210,21 +211,26 @@ void MZTiBiquadParams::setFilter (float freq, float q, float gainDb, MZTiFilterT
 }
 
 //==============================================================================
-void processSection (const MZTiBiquadParams& p, SectionState& state, float* samples, int numSamples) noexcept
+namespace
+{
+/** The section step over a block; `weights (i, w)` fills w with the eight weights of sample i. */
+template <class Weights>
+void runSection (SectionState& state, float* samples, int numSamples, Weights&& weights) noexcept
 {
     if (samples == nullptr || numSamples <= 0)
         return;
 
-    const float g = p.g, a2 = p.a2, t0 = p.t0, t1 = p.t1, ts = p.ts, c0 = p.c0, c1 = p.c1, c2 = p.c2;
     float u = state.u, s = state.s, e1 = state.e1, e2 = state.e2;
+    MZTiBiquadParams w;
 
     for (int i = 0; i < numSamples; ++i)
     {
+        weights (i, w);
         const float x = samples[i];
-        const float uNew = (x - s) * g + a2 * u;
-        const float sNew = g * uNew + s;
-        const float e = ts * s + (t1 * u + t0 * uNew);
-        samples[i] = c2 * e2 + (c1 * e1 + c0 * e);
+        const float uNew = (x - s) * w.g + w.a2 * u;
+        const float sNew = w.g * uNew + s;
+        const float e = w.ts * s + (w.t1 * u + w.t0 * uNew);
+        samples[i] = w.c2 * e2 + (w.c1 * e1 + w.c0 * e);
         u = uNew;
         s = sNew;
         e2 = e1;
@@ -235,6 +241,40 @@ void processSection (const MZTiBiquadParams& p, SectionState& state, float* samp
         state = { u, s, e1, e2 };
     else
         state = {};
+}
+
+/** The weights of a section, in the order the step uses them. */
+constexpr float MZTiBiquadParams::*weightsOf[] = { &MZTiBiquadParams::g,  &MZTiBiquadParams::a2, &MZTiBiquadParams::t0,
+                                                   &MZTiBiquadParams::t1, &MZTiBiquadParams::ts, &MZTiBiquadParams::c0,
+                                                   &MZTiBiquadParams::c1, &MZTiBiquadParams::c2 };
+} // namespace
+
+void processSection (const MZTiBiquadParams& p, SectionState& state, float* samples, int numSamples) noexcept
+{
+    // A copy the output cannot alias, so the weights stay in registers.
+    const MZTiBiquadParams fixed = p;
+    runSection (state, samples, numSamples, [&fixed] (int, MZTiBiquadParams& w) { w = fixed; });
+}
+
+void processSectionGliding (const MZTiBiquadParams& from, const MZTiBiquadParams& to, SectionState& state,
+                            float* samples, int numSamples) noexcept
+{
+    float start[std::size (weightsOf)], step[std::size (weightsOf)];
+
+    for (size_t k = 0; k < std::size (weightsOf); ++k)
+    {
+        start[k] = from.*weightsOf[k];
+        step[k] = glideStep (start[k], to.*weightsOf[k], numSamples);
+    }
+
+    runSection (state, samples, numSamples,
+                [&] (int i, MZTiBiquadParams& w)
+                {
+                    const auto position = static_cast<float> (i + 1);
+
+                    for (size_t k = 0; k < std::size (weightsOf); ++k)
+                        w.*weightsOf[k] = start[k] + step[k] * position;
+                });
 }
 
 void FilterInstance::processBlock (float* left, float* right, int numSamples) noexcept

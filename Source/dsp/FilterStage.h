@@ -86,6 +86,20 @@ struct SectionState
 */
 void processSection (const MZTiBiquadParams& params, SectionState& state, float* samples, int numSamples) noexcept;
 
+/** The per-sample step of a coefficient that glides from `from` to `to` over `numSamples`:
+    sample i of the glide runs on from + step * (i + 1), so the last one runs on (nearly) `to`.
+    Between two stable designs every point of such a glide is stable: the pole pair's weights
+    (g, a2) stay inside the stability region, which is convex in them, and the rest are FIR taps. */
+inline float glideStep (float from, float to, int numSamples) noexcept
+{
+    return (to - from) / static_cast<float> (numSamples);
+}
+
+/** processSection while the coefficients glide in a straight line from `from` to `to` across the
+    block (see glideStep); the same step, sample by sample, as with fixed coefficients. */
+void processSectionGliding (const MZTiBiquadParams& from, const MZTiBiquadParams& to, SectionState& state,
+                            float* samples, int numSamples) noexcept;
+
 /** One equaliser band: its coefficients and the memory of both channels. */
 class FilterInstance
 {

@@ -20,30 +20,32 @@ namespace
 /** Two copies of a chain's memory, one run side by side, one in turn. */
 struct Rig
 {
-    MZTiBiquadParams bands[4];
-    HigherOrderParams cuts[2];
+    MZTiBiquadParams bands[4], bandTargets[4];
+    HigherOrderParams cuts[2], cutTargets[2];
     SectionState fast[maxChainSections][2] {}, plain[maxChainSections][2] {};
 
-    /** The sections in use: some of the cut filters' sections, then some bands. */
-    int layout (unsigned mask, ChainSection* fastChain, ChainSection* plainChain)
+    /** The sections in use: some of the cut filters' sections, then some bands; with `glide`,
+        every other one glides towards its target. */
+    int layout (unsigned mask, ChainSection* fastChain, ChainSection* plainChain, bool glide = false)
     {
         int count = 0;
 
-        const auto add = [&] (const MZTiBiquadParams& p)
+        const auto add = [&] (const MZTiBiquadParams& p, const MZTiBiquadParams& target)
         {
-            fastChain[count] = { &p, { &fast[count][0], &fast[count][1] } };
-            plainChain[count] = { &p, { &plain[count][0], &plain[count][1] } };
+            const auto* to = glide && count % 2 == 0 ? &target : nullptr;
+            fastChain[count] = { &p, { &fast[count][0], &fast[count][1] }, to };
+            plainChain[count] = { &p, { &plain[count][0], &plain[count][1] }, to };
             ++count;
         };
 
         for (int c = 0; c < 2; ++c)
             if (mask & (1u << c))
                 for (int k = 0; k < cuts[c].numSections(); ++k)
-                    add (cuts[c].sections[k]);
+                    add (cuts[c].sections[k], cutTargets[c].sections[k]);
 
         for (int b = 0; b < 4; ++b)
             if (mask & (4u << b))
-                add (bands[b]);
+                add (bands[b], bandTargets[b]);
 
         return count;
     }
@@ -66,9 +68,11 @@ struct Case
     bool redesignBetweenBlocks;
     bool switchBetweenBlocks;
     bool poison;
+    bool glide = false;
 };
 
-void design (Rig& rig, std::mt19937& rng, float sampleRate)
+void design (MZTiBiquadParams (&bands)[4], HigherOrderParams (&cuts)[2], std::mt19937& rng, float sampleRate,
+             const int* orders = nullptr)
 {
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     const auto logBetween = [&] (float lo, float hi)
@@ -76,13 +80,18 @@ void design (Rig& rig, std::mt19937& rng, float sampleRate)
         return lo * std::pow (hi / lo, unit (rng));
     };
 
-    for (auto& band : rig.bands)
+    for (auto& band : bands)
         band.setFilter (logBetween (20.0f, 20000.0f), logBetween (0.3f, 12.0f), 48.0f * unit (rng) - 24.0f,
                         static_cast<MZTiFilterType> (rng() % 7), sampleRate);
 
     for (int c = 0; c < 2; ++c)
-        rig.cuts[c].setFilter (1 + static_cast<int> (rng() % 8), logBetween (20.0f, 20000.0f),
-                               c == 0 ? highPass : lowPass, sampleRate);
+        cuts[c].setFilter (orders != nullptr ? orders[c] : 1 + static_cast<int> (rng() % 8),
+                           logBetween (20.0f, 20000.0f), c == 0 ? highPass : lowPass, sampleRate);
+}
+
+void design (Rig& rig, std::mt19937& rng, float sampleRate)
+{
+    design (rig.bands, rig.cuts, rng, sampleRate);
 }
 } // namespace
 
@@ -104,6 +113,8 @@ TEST (Chain, MatchesThePlainStepBitForBit)
         { "mono, switches and designs changing", 1, 22050.0f, { 64, 4096, 65, 2, 640, 31 }, true, true, false },
         { "stereo, NaN and infinity in the input", 2, 48000.0f, { 512, 512, 512, 37, 512 }, false, false, true },
         { "stereo at 384 kHz, long blocks", 2, 384000.0f, { 4096, 4096, 3000 }, true, true, false },
+        { "stereo, gliding towards new designs", 2, 48000.0f, sizes, false, true, false, true },
+        { "mono, gliding towards new designs", 1, 44100.0f, { 64, 1, 33, 512, 4096, 31 }, false, false, false, true },
     };
 
     std::mt19937 rng (2024);
@@ -132,8 +143,14 @@ TEST (Chain, MatchesThePlainStepBitForBit)
                     if (c.switchBetweenBlocks && block > 0)
                         mask = rng() % 64;
 
+                    if (c.glide)
+                    {
+                        const int orders[] = { rig.cuts[0].order, rig.cuts[1].order };
+                        design (rig.bandTargets, rig.cutTargets, rng, c.sampleRate, orders);
+                    }
+
                     ChainSection fastChain[maxChainSections], plainChain[maxChainSections];
-                    const int count = rig.layout (mask, fastChain, plainChain);
+                    const int count = rig.layout (mask, fastChain, plainChain, c.glide);
 
                     std::array<std::vector<float>, 2> input;
 
@@ -161,6 +178,12 @@ TEST (Chain, MatchesThePlainStepBitForBit)
                     ASSERT_TRUE (sameBits (fast[0], plain[0]));
                     ASSERT_TRUE (sameBits (fast[1], plain[1]));
                     ASSERT_TRUE (rig.sameMemory());
+
+                    if (c.glide)
+                    {
+                        std::copy (std::begin (rig.bandTargets), std::end (rig.bandTargets), rig.bands);
+                        std::copy (std::begin (rig.cutTargets), std::end (rig.cutTargets), rig.cuts);
+                    }
 
                     if (c.poison && block == 2)
                         for (const auto& channel : fast)
