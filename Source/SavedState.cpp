@@ -116,11 +116,19 @@ private:
         }
     }
 
+    // Names are plain ASCII: JUCE decodes others leniently, cuts them short and writes back a
+    // name it cannot read again.
+    static bool isNameCharacter (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == ':' || c == '.';
+    }
+
     bool name()
     {
         const auto* start = position;
 
-        while (position < end && ! isSpace (*position) && std::strchr ("<>/=\"'", *position) == nullptr)
+        while (position < end && isNameCharacter (*position))
             ++position;
 
         return position != start;

@@ -10,16 +10,22 @@ using namespace vorla::test;
 
 namespace
 {
-juce::MemoryBlock blobWithText (const juce::String& xml, std::optional<juce::uint32> lengthField = {})
+/** A blob around `text`, taken as bytes whatever their encoding. */
+juce::MemoryBlock blobWithBytes (const std::string& text, std::optional<juce::uint32> lengthField = {})
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (lengthField.value_or (static_cast<juce::uint32> (xml.getNumBytesAsUTF8()))));
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeInt (static_cast<int> (lengthField.value_or (static_cast<juce::uint32> (text.size()))));
+    out.write (text.data(), text.size());
     out.writeByte (0);
     out.flush();
     return block;
+}
+
+juce::MemoryBlock blobWithText (const juce::String& xml, std::optional<juce::uint32> lengthField = {})
+{
+    return blobWithBytes (xml.toStdString(), lengthField);
 }
 
 std::vector<float> normalisedValues (VorlaAudioProcessor& p)
@@ -156,6 +162,8 @@ TEST (SavedState, IgnoresMalformedBlobsAndChangesNothing)
     cases.push_back ({ "an entity that expands to elements",
                        blobWithText ("<!DOCTYPE VORLA [<!ENTITY e \"<a/>\">]><VORLA guisize=\"1.5\">&e;</VORLA>") });
     cases.push_back ({ "an unterminated comment", blobWithText ("<VORLA guisize=\"1.5\"><!-- <a></VORLA>") });
+    cases.push_back ({ "a name JUCE cuts short and then writes back unreadable",
+                       blobWithBytes ("<VORLA guisize=\"1.5\"><PAR\xc1\xb2 id=\"Band_Low\"/></VORLA>") });
     cases.push_back ({ "an unterminated value", blobWithText ("<VORLA guisize=\"1.5><a></a></VORLA>") });
 
     for (const auto& c : cases)
