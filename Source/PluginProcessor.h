@@ -26,6 +26,35 @@ public:
         FilterStage::HigherOrderParams lp;
     };
 
+    /** What the parameters ask of the filters, in plain units: the inputs of every design and
+        the switches, by stage in chain order (high-pass, low-pass, the bands Low to High). */
+    struct Setting
+    {
+        static constexpr int numStages = 6;
+
+        float freq[4] {}, q[4] {}, gain[4] {};
+        FilterStage::MZTiFilterType shape[4] {};
+        bool bandOn[4] {};
+        float hpFreq = 0.0f, lpFreq = 0.0f;
+        int hpOrder = 0, lpOrder = 0;
+        bool hpOn = false, lpOn = false;
+        float sampleRate = 0.0f;
+
+        bool isOn (int stage) const noexcept;
+        /** The stage has the same switch, shape and slope: what differs may glide, not fade. */
+        bool sameLayout (const Setting& other, int stage) const noexcept;
+        /** Every design input of the stage is the same. */
+        bool sameDesign (const Setting& other, int stage) const noexcept;
+        /** Takes the stage's inputs and switch from `other`. */
+        void copyStage (const Setting& other, int stage) noexcept;
+        /** The point `fraction` of the way from this setting to `to`: frequency and Q on a log
+            scale, gain in dB, the rest `to`'s; `to` itself at 1. */
+        Setting towards (const Setting& to, float fraction) const noexcept;
+        /** Designs the stage into `bands`, `hp` or `lp`. */
+        void design (int stage, FilterStage::MZTiBiquadParams* const* bands, FilterStage::HigherOrderParams& hp,
+                     FilterStage::HigherOrderParams& lp) const noexcept;
+    };
+
     VorlaAudioProcessor();
     ~VorlaAudioProcessor() override;
 
@@ -95,15 +124,44 @@ public:
     std::atomic<std::int64_t> lastBlockTimeMs { 0 };
 
 private:
+    /** A switch, shape or slope change in progress: the chain as it was, on copies of its
+        memory, runs beside the new one and is faded out (audio thread only). */
+    struct Fade
+    {
+        static constexpr int maxLength = 2048;
+
+        Coefficients coefficients;
+        FilterStage::SectionState states[FilterStage::maxChainSections][2] {};
+        FilterStage::ChainSection chain[FilterStage::maxChainSections];
+        int count = 0;
+        int length = 0, done = 0;
+        float input[2][maxLength] {};
+    };
+
     void addParameters();
     void designCoefficients() noexcept;
     void applyGuiSizeToEditor();
+    Setting requestedSetting() const noexcept;
+    void adopt (const Setting& setting) noexcept;
+    int layChain (FilterStage::ChainSection* chain, const Setting& setting, const bool* gliding) noexcept;
+    void runGliding (const Setting& to, float* left, float* right, int numSamples) noexcept;
+    void startFade (const Setting& to) noexcept;
+    void runFade (float* left, float* right, int numSamples) noexcept;
 
     // Designs happen under this lock into `designed`, which the display copies; the audio
     // thread only ever tries the lock and runs on its own copies, so a design or a copy on the
     // message thread can delay a coefficient change by one block but never stall audio.
     mutable juce::SpinLock designLock;
     Coefficients designed;
+    Setting designedSetting;
+
+    // The audio thread's own: the setting its coefficients were designed from, the designs of a
+    // glide's next point, and a fade in progress. Set at once, without a glide or a fade, on the
+    // first block after `reset` (so a state restored before playback sounds at once).
+    Setting running;
+    Coefficients glideTargets;
+    Fade fade;
+    std::atomic<bool> applyAtOnce { true };
 
     struct EditorSizeUpdater final : juce::AsyncUpdater
     {

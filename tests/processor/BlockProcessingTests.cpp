@@ -237,22 +237,25 @@ TEST (BlockProcessing, ResumesABandFromTheMemoryItHadWhenSwitchedOff)
     const auto kept = p.bandFilters[1].leftState;
 
     setPlain (p, "Band_LoMid", 0.0f);
-    auto whileOff = noise (2, 256, 2);
+    auto whileOff = noise (2, 1024, 2);
     process (p, whileOff);
     EXPECT_EQ (p.bandFilters[1].leftState.u, kept.u);
     EXPECT_EQ (p.bandFilters[1].leftState.e1, kept.e1);
 
+    // Switched on again, the band fades in (10 ms) from the memory it kept.
     setPlain (p, "Band_LoMid", 1.0f);
-    auto resumed = noise (2, 256, 3);
+    auto resumed = noise (2, 1024, 3);
     const auto input = resumed;
     process (p, resumed);
 
     FilterStage::FilterInstance expected;
     expected.params = p.bandFilters[1].params;
     expected.leftState = kept;
-    std::vector<float> left (input.getReadPointer (0), input.getReadPointer (0) + 256);
-    expected.processBlock (left.data(), nullptr, 256);
-    EXPECT_TRUE (bitIdentical (resumed.getReadPointer (0), left.data(), 256));
+    std::vector<float> left (input.getReadPointer (0), input.getReadPointer (0) + 1024);
+    expected.processBlock (left.data(), nullptr, 1024);
+    EXPECT_TRUE (bitIdentical (resumed.getReadPointer (0) + 512, left.data() + 512, 512));
+    EXPECT_EQ (p.bandFilters[1].leftState.u, expected.leftState.u);
+    EXPECT_EQ (p.bandFilters[1].leftState.e1, expected.leftState.e1);
 }
 
 TEST_F (BlockProcessingWithEveryStageOn, FiltersMonoHugeAndEmptyBlocksAndLeavesExtraChannelsAlone)

@@ -1,0 +1,446 @@
+// The audio thread's work: designs from the parameters, moves that glide and switches that fade.
+
+#include "PluginProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** Samples between two designs of a glide; the coefficients move in straight lines between
+    them, sample by sample, so the filter never steps. */
+constexpr int glideSegment = 64;
+
+/** How long a switch, a shape or a slope change takes to fade from the old chain to the new. */
+constexpr double fadeSeconds = 0.01;
+
+constexpr double pi = 3.14159265358979323846;
+
+constexpr int hpStage = 0, lpStage = 1, firstBandStage = 2;
+
+/** a to b, `fraction` of the way on a log scale (both are frequencies or Qs, so positive). */
+float logBetween (float a, float b, float fraction) noexcept
+{
+    if (! (a > 0.0f && b > 0.0f))
+        return b;
+
+    return static_cast<float> (static_cast<double> (a) * std::pow (static_cast<double> (b) / static_cast<double> (a),
+                                                                   static_cast<double> (fraction)));
+}
+} // namespace
+
+//==============================================================================
+bool VorlaAudioProcessor::Setting::isOn (int stage) const noexcept
+{
+    return stage == hpStage ? hpOn : stage == lpStage ? lpOn : bandOn[stage - firstBandStage];
+}
+
+bool VorlaAudioProcessor::Setting::sameLayout (const Setting& o, int stage) const noexcept
+{
+    if (stage == hpStage)
+        return hpOn == o.hpOn && hpOrder == o.hpOrder;
+
+    if (stage == lpStage)
+        return lpOn == o.lpOn && lpOrder == o.lpOrder;
+
+    const int b = stage - firstBandStage;
+    return bandOn[b] == o.bandOn[b] && shape[b] == o.shape[b];
+}
+
+bool VorlaAudioProcessor::Setting::sameDesign (const Setting& o, int stage) const noexcept
+{
+    if (sampleRate != o.sampleRate)
+        return false;
+
+    if (stage == hpStage)
+        return hpOrder == o.hpOrder && hpFreq == o.hpFreq;
+
+    if (stage == lpStage)
+        return lpOrder == o.lpOrder && lpFreq == o.lpFreq;
+
+    const int b = stage - firstBandStage;
+    return shape[b] == o.shape[b] && freq[b] == o.freq[b] && q[b] == o.q[b] && gain[b] == o.gain[b];
+}
+
+void VorlaAudioProcessor::Setting::copyStage (const Setting& o, int stage) noexcept
+{
+    if (stage == hpStage)
+    {
+        hpOn = o.hpOn;
+        hpOrder = o.hpOrder;
+        hpFreq = o.hpFreq;
+    }
+    else if (stage == lpStage)
+    {
+        lpOn = o.lpOn;
+        lpOrder = o.lpOrder;
+        lpFreq = o.lpFreq;
+    }
+    else
+    {
+        const int b = stage - firstBandStage;
+        bandOn[b] = o.bandOn[b];
+        shape[b] = o.shape[b];
+        freq[b] = o.freq[b];
+        q[b] = o.q[b];
+        gain[b] = o.gain[b];
+    }
+}
+
+VorlaAudioProcessor::Setting VorlaAudioProcessor::Setting::towards (const Setting& to, float fraction) const noexcept
+{
+    if (fraction >= 1.0f)
+        return to;
+
+    auto point = to;
+
+    for (int b = 0; b < 4; ++b)
+    {
+        point.freq[b] = logBetween (freq[b], to.freq[b], fraction);
+        point.q[b] = logBetween (q[b], to.q[b], fraction);
+        point.gain[b] = gain[b] + (to.gain[b] - gain[b]) * fraction;
+    }
+
+    point.hpFreq = logBetween (hpFreq, to.hpFreq, fraction);
+    point.lpFreq = logBetween (lpFreq, to.lpFreq, fraction);
+    return point;
+}
+
+void VorlaAudioProcessor::Setting::design (int stage, FilterStage::MZTiBiquadParams* const* bands,
+                                           FilterStage::HigherOrderParams& hp,
+                                           FilterStage::HigherOrderParams& lp) const noexcept
+{
+    if (stage == hpStage)
+        hp.setFilter (hpOrder, hpFreq, FilterStage::highPass, sampleRate);
+    else if (stage == lpStage)
+        lp.setFilter (lpOrder, lpFreq, FilterStage::lowPass, sampleRate);
+    else
+    {
+        const int b = stage - firstBandStage;
+        bands[b]->setFilter (freq[b], q[b], gain[b], shape[b], sampleRate);
+    }
+}
+
+//==============================================================================
+VorlaAudioProcessor::Setting VorlaAudioProcessor::requestedSetting() const noexcept
+{
+    Setting s;
+    s.sampleRate = static_cast<float> (getSampleRate());
+
+    for (int b = 0; b < 4; ++b)
+    {
+        s.freq[b] = freqRange.convertFrom0to1 (bandFreqParam[b]->getValue());
+        s.q[b] = qRange.convertFrom0to1 (bandQParam[b]->getValue());
+        s.gain[b] = gainRange.convertFrom0to1 (bandGainParam[b]->getValue());
+        s.shape[b] = FilterStage::peak;
+
+        if (b == 0 && loShelfParam->getValue() <= 0.5f)
+            s.shape[b] = FilterStage::lowShelf;
+        else if (b == 3 && hiShelfParam->getValue() > 0.5f)
+            s.shape[b] = FilterStage::highShelf;
+    }
+
+    const auto orderOf = [this] (const juce::RangedAudioParameter* p)
+    {
+        return static_cast<int> (orderRange.convertFrom0to1 (p->getValue()) + 1.5f);
+    };
+
+    s.hpOrder = orderOf (hpOrderParam);
+    s.hpFreq = freqRange.convertFrom0to1 (hpFreqParam->getValue());
+    s.lpOrder = orderOf (lpOrderParam);
+    s.lpFreq = freqRange.convertFrom0to1 (lpFreqParam->getValue());
+    return s;
+}
+
+void VorlaAudioProcessor::designCoefficients() noexcept
+{
+    designedSetting = requestedSetting();
+    FilterStage::MZTiBiquadParams* bands[4];
+
+    for (size_t b = 0; b < 4; ++b)
+        bands[b] = &designed.bands[b];
+
+    for (int stage = 0; stage < Setting::numStages; ++stage)
+        designedSetting.design (stage, bands, designed.hp, designed.lp);
+}
+
+void VorlaAudioProcessor::updateParameters()
+{
+    const juce::SpinLock::ScopedTryLockType lock (designLock);
+
+    if (lock.isLocked())
+        designCoefficients();
+}
+
+void VorlaAudioProcessor::copyCoefficients (Coefficients& out) const
+{
+    const juce::SpinLock::ScopedLockType lock (designLock);
+    out = designed;
+}
+
+//==============================================================================
+void VorlaAudioProcessor::adopt (const Setting& setting) noexcept
+{
+    FilterStage::MZTiBiquadParams* bands[4];
+
+    for (size_t b = 0; b < 4; ++b)
+        bands[b] = &bandFilters[b].params;
+
+    for (int stage = 0; stage < Setting::numStages; ++stage)
+        if (! running.sameDesign (setting, stage))
+            setting.design (stage, bands, hpParams, lpParams);
+
+    running = setting;
+}
+
+int VorlaAudioProcessor::layChain (FilterStage::ChainSection* chain, const Setting& setting,
+                                   const bool* gliding) noexcept
+{
+    int count = 0;
+
+    const auto addCut = [&] (const FilterStage::HigherOrderParams& params, FilterStage::HighOrderState* states,
+                             const FilterStage::HigherOrderParams& target, bool glides)
+    {
+        for (int k = 0; k < std::min (params.numSections(), 4); ++k)
+            chain[count++] = { &params.sections[k],
+                               { &states[0].states[k], &states[1].states[k] },
+                               glides ? &target.sections[k] : nullptr };
+    };
+
+    const auto glides = [gliding] (int stage)
+    {
+        return gliding != nullptr && gliding[stage];
+    };
+
+    if (setting.hpOn)
+        addCut (hpParams, hpStates, glideTargets.hp, glides (hpStage));
+
+    if (setting.lpOn)
+        addCut (lpParams, lpStates, glideTargets.lp, glides (lpStage));
+
+    for (size_t b = 0; b < 4; ++b)
+        if (setting.bandOn[b])
+            chain[count++] = { &bandFilters[b].params,
+                               { &bandFilters[b].leftState, &bandFilters[b].rightState },
+                               glides (firstBandStage + static_cast<int> (b)) ? &glideTargets.bands[b] : nullptr };
+
+    return count;
+}
+
+void VorlaAudioProcessor::runGliding (const Setting& to, float* left, float* right, int numSamples) noexcept
+{
+    FilterStage::MZTiBiquadParams* runningBands[4];
+    FilterStage::MZTiBiquadParams* nextBands[4];
+
+    for (size_t b = 0; b < 4; ++b)
+    {
+        runningBands[b] = &bandFilters[b].params;
+        nextBands[b] = &glideTargets.bands[b];
+    }
+
+    // A stage that is off, or whose switch, shape or slope changed (a fade covers it), takes its
+    // new design at once; the others glide where their inputs moved.
+    bool gliding[Setting::numStages] {};
+    bool anyGliding = false;
+    auto from = running;
+
+    for (int stage = 0; stage < Setting::numStages; ++stage)
+    {
+        if (from.sameDesign (to, stage) && from.sameLayout (to, stage))
+            continue;
+
+        if (! to.isOn (stage) || ! from.sameLayout (to, stage) || from.sampleRate != to.sampleRate)
+        {
+            to.design (stage, runningBands, hpParams, lpParams);
+            from.copyStage (to, stage);
+        }
+        else
+        {
+            gliding[stage] = true;
+            anyGliding = true;
+        }
+    }
+
+    FilterStage::ChainSection chain[FilterStage::maxChainSections];
+
+    if (! anyGliding)
+    {
+        running = to;
+        FilterStage::processChain (chain, layChain (chain, to, nullptr), left, right, numSamples);
+        return;
+    }
+
+    // Designs at points `glideSegment` apart, the last exactly the target's; the coefficients
+    // glide in straight lines from each to the next.
+    const int count = layChain (chain, to, gliding);
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int end = std::min (numSamples, start + glideSegment);
+        const auto point = from.towards (to, static_cast<float> (end) / static_cast<float> (numSamples));
+
+        for (int stage = 0; stage < Setting::numStages; ++stage)
+            if (gliding[stage])
+                point.design (stage, nextBands, glideTargets.hp, glideTargets.lp);
+
+        FilterStage::processChain (chain, count, left + start, right != nullptr ? right + start : nullptr, end - start);
+
+        for (int stage = 0; stage < Setting::numStages; ++stage)
+            if (gliding[stage])
+            {
+                if (stage == hpStage)
+                    hpParams = glideTargets.hp;
+                else if (stage == lpStage)
+                    lpParams = glideTargets.lp;
+                else
+                    *runningBands[stage - firstBandStage] = *nextBands[stage - firstBandStage];
+            }
+
+        start = end;
+    }
+
+    running = to;
+}
+
+void VorlaAudioProcessor::startFade (const Setting& to) noexcept
+{
+    // The chain as it is now, on copies of its coefficients and memory.
+    for (size_t b = 0; b < 4; ++b)
+        fade.coefficients.bands[b] = bandFilters[b].params;
+
+    fade.coefficients.hp = hpParams;
+    fade.coefficients.lp = lpParams;
+    fade.count = 0;
+
+    const auto add = [this] (const FilterStage::MZTiBiquadParams& params, const FilterStage::SectionState& left,
+                             const FilterStage::SectionState& right)
+    {
+        const int k = fade.count++;
+        fade.states[k][0] = left;
+        fade.states[k][1] = right;
+        fade.chain[k] = { &params, { &fade.states[k][0], &fade.states[k][1] }, nullptr };
+    };
+
+    for (int cut = 0; cut < 2; ++cut)
+    {
+        const auto& params = cut == 0 ? fade.coefficients.hp : fade.coefficients.lp;
+        const auto* states = cut == 0 ? hpStates : lpStates;
+
+        if (running.isOn (cut == 0 ? hpStage : lpStage))
+            for (int k = 0; k < std::min (params.numSections(), 4); ++k)
+                add (params.sections[k], states[0].states[k], states[1].states[k]);
+    }
+
+    for (size_t b = 0; b < 4; ++b)
+        if (running.bandOn[b])
+            add (fade.coefficients.bands[b], bandFilters[b].leftState, bandFilters[b].rightState);
+
+    fade.length = std::clamp (static_cast<int> (std::lround (fadeSeconds * static_cast<double> (to.sampleRate))), 1,
+                              Fade::maxLength);
+    fade.done = 0;
+}
+
+void VorlaAudioProcessor::runFade (float* left, float* right, int numSamples) noexcept
+{
+    // The old chain runs on the block's input, kept before the new chain filtered it in place.
+    float* oldLeft = fade.input[0];
+    float* oldRight = right != nullptr ? fade.input[1] : nullptr;
+    FilterStage::processChain (fade.chain, fade.count, oldLeft, oldRight, numSamples);
+
+    // A raised-cosine crossfade: smooth at both ends, so the change has no edge to click.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double phase = static_cast<double> (fade.done + i + 1) / static_cast<double> (fade.length);
+        const auto newWeight = static_cast<float> (0.5 - 0.5 * std::cos (pi * phase));
+
+        left[i] = oldLeft[i] + (left[i] - oldLeft[i]) * newWeight;
+
+        if (right != nullptr)
+            right[i] = oldRight[i] + (right[i] - oldRight[i]) * newWeight;
+    }
+
+    fade.done += numSamples;
+}
+
+void VorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    lastBlockTimeMs.store (wallClockMs(), std::memory_order_relaxed);
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    float* left = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    // When the display holds the designs, this block runs on with the last ones it took.
+    auto to = running;
+    {
+        const juce::SpinLock::ScopedTryLockType lock (designLock);
+
+        if (lock.isLocked())
+        {
+            designCoefficients();
+            to = designedSetting;
+        }
+    }
+
+    for (int b = 0; b < 4; ++b)
+        to.bandOn[b] = bandEnabledParam[b]->getValue() > 0.5f;
+
+    to.hpOn = hpEnabledParam->getValue() > 0.5f;
+    to.lpOn = lpEnabledParam->getValue() > 0.5f;
+
+    if (applyAtOnce.exchange (false) || left == nullptr || to.sampleRate != running.sampleRate)
+    {
+        fade.done = fade.length;
+        adopt (to);
+    }
+
+    if (left == nullptr || numSamples <= 0)
+        return;
+
+    const auto requested = to;
+
+    for (int done = 0; done < numSamples;)
+    {
+        // One change of switch, shape or slope at a time: what changes while the last change
+        // still fades waits until it has, within this block if the fade ends in it.
+        to = requested;
+        int length = numSamples - done;
+
+        if (fade.done < fade.length)
+            for (int stage = 0; stage < Setting::numStages; ++stage)
+                if (! running.sameLayout (to, stage))
+                {
+                    to.copyStage (running, stage);
+                    length = std::min (length, fade.length - fade.done);
+                }
+
+        bool layoutChanged = false;
+
+        for (int stage = 0; stage < Setting::numStages; ++stage)
+            layoutChanged = layoutChanged || ! running.sameLayout (to, stage);
+
+        if (layoutChanged)
+            startFade (to);
+
+        float* pieceLeft = left + done;
+        float* pieceRight = right != nullptr ? right + done : nullptr;
+        const int fadeSamples = std::min (length, fade.length - fade.done);
+
+        for (int i = 0; i < fadeSamples; ++i)
+        {
+            fade.input[0][i] = pieceLeft[i];
+
+            if (pieceRight != nullptr)
+                fade.input[1][i] = pieceRight[i];
+        }
+
+        runGliding (to, pieceLeft, pieceRight, length);
+
+        if (fadeSamples > 0)
+            runFade (pieceLeft, pieceRight, fadeSamples);
+
+        done += length;
+    }
+}
