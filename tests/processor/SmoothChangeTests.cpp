@@ -3,11 +3,13 @@
 // outside 1 kHz +- 40 Hz (a smooth move only modulates the tone slowly) and energy above 4 kHz
 // (a step in a coefficient or a switch is broadband: a click).
 
-#include "ProcessorTestHelpers.h"
+#include "ReferenceRender.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -213,4 +215,17 @@ TEST (SmoothChange, MovesGlideAndSwitchesFadeWithoutZipperOrClickAtAnyBlockSize)
                     << " dB per sample";
         }
     }
+}
+
+TEST (SmoothChange, AStaticSettingSoundsBitForBitAsVorla100Did)
+{
+    std::ifstream file (VORLA_RENDERS_DIR "/static-1.0.0.f32", std::ios::binary);
+    std::vector<float> expected (2 * referenceLength);
+    file.read (reinterpret_cast<char*> (expected.data()),
+               static_cast<std::streamsize> (expected.size() * sizeof (float)));
+    ASSERT_TRUE (file.good());
+
+    const auto rendered = renderReference();
+    ASSERT_EQ (rendered.size(), expected.size());
+    EXPECT_EQ (std::memcmp (rendered.data(), expected.data(), expected.size() * sizeof (float)), 0);
 }
