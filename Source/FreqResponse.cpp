@@ -14,6 +14,15 @@ void setParameter (juce::AudioProcessorParameter& parameter, float normalised)
     parameter.setValue (normalised);
     parameter.sendValueChangedMessageToListeners (normalised);
 }
+
+/** A change made in one step (a click, a wheel notch), as a gesture of its own, so that a host
+    recording in touch or latch mode takes it. */
+void setParameterInOneGesture (juce::AudioProcessorParameter& parameter, float normalised)
+{
+    parameter.beginChangeGesture();
+    setParameter (parameter, normalised);
+    parameter.endChangeGesture();
+}
 } // namespace
 
 //==============================================================================
@@ -377,7 +386,10 @@ VLFreqResponse::Handle::Handle (VLFreqResponse* ownerDisplay, juce::Colour filte
 {
 }
 
-VLFreqResponse::Handle::~Handle() = default;
+VLFreqResponse::Handle::~Handle()
+{
+    endDragGestures();
+}
 
 bool VLFreqResponse::Handle::isOn() const noexcept
 {
@@ -387,10 +399,17 @@ bool VLFreqResponse::Handle::isOn() const noexcept
 void VLFreqResponse::Handle::mouseDown (const juce::MouseEvent& e)
 {
     if (! isOn())
-        setParameter (*enabledParam, 1.0f);
+        setParameterInOneGesture (*enabledParam, 1.0f);
 
     juce::Desktop::getInstance().getMainMouseSource().enableUnboundedMouseMovement (true);
     downPos = getPosition() + e.getPosition();
+
+    // The drag is one gesture for each parameter it moves, from press to release.
+    if (! isDragging)
+        for (auto* parameter : { freqParam, gainParam })
+            if (parameter != nullptr)
+                parameter->beginChangeGesture();
+
     isDragging = true;
 }
 
@@ -416,13 +435,23 @@ void VLFreqResponse::Handle::mouseDrag (const juce::MouseEvent& e)
 void VLFreqResponse::Handle::mouseUp (const juce::MouseEvent&)
 {
     juce::Desktop::getInstance().getMainMouseSource().enableUnboundedMouseMovement (false);
+    endDragGestures();
+}
+
+void VLFreqResponse::Handle::endDragGestures()
+{
+    if (isDragging)
+        for (auto* parameter : { freqParam, gainParam })
+            if (parameter != nullptr)
+                parameter->endChangeGesture();
+
     isDragging = false;
 }
 
 void VLFreqResponse::Handle::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (isOn())
-        setParameter (*enabledParam, 0.0f);
+        setParameterInOneGesture (*enabledParam, 0.0f);
 }
 
 void VLFreqResponse::Handle::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -440,17 +469,19 @@ void VLFreqResponse::Handle::mouseWheelMove (const juce::MouseEvent& e, const ju
             step *= 0.2f;
 
         const float v = qParam->getValue() + (up ? step : -step);
-        setParameter (*qParam, juce::jlimit (0.0f, 1.0f, v));
+        setParameterInOneGesture (*qParam, juce::jlimit (0.0f, 1.0f, v));
         return;
     }
 
     const float slope = qRange.snapToLegalValue (qRange.convertFrom0to1 (qParam->getValue()) + (up ? 1.0f : -1.0f));
-    setParameter (*qParam, juce::jlimit (0.0f, 1.0f, qRange.convertTo0to1 (slope)));
+    setParameterInOneGesture (*qParam, juce::jlimit (0.0f, 1.0f, qRange.convertTo0to1 (slope)));
 }
 
 void VLFreqResponse::Handle::paint (juce::Graphics& g)
 {
-    isDragging = isDragging && isMouseButtonDown();
+    // A release the handle never saw (the window lost the mouse) still ends the drag's gestures.
+    if (isDragging && ! isMouseButtonDown())
+        endDragGestures();
 
     if (! (owner->isMouseOver (true) || isDragging))
         return;

@@ -39,6 +39,8 @@ public:
 
         /** Whether the filter's switch is on. */
         bool isOn() const noexcept;
+        /** Ends the change gestures a press began. */
+        void endDragGestures();
 
         VLFreqResponse* owner;
         juce::NormalisableRange<float> freqRange, gainRange, qRange;

@@ -5,6 +5,7 @@
 #include "../support/XInput.h"
 #include "JuceHostHelpers.h"
 
+#include <cmath>
 #include <functional>
 
 using namespace vorla::test;
@@ -53,7 +54,80 @@ void opensAtNormalSizeAndFollowsClicksOnItsToggles (
     editor.reset();
     runMessagesFor (100);
 }
+/** Every gesture the host hears of, as "begin Freq_LoMid" or "end Freq_LoMid". */
+struct GestureLog : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureLog (juce::AudioPluginInstance& p) : plugin (p)
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~GestureLog() override
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int, float) override {}
+
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        events.add ((starting ? "begin " : "end ") + plugin.getParameters()[index]->getName (100));
+    }
+
+    juce::AudioPluginInstance& plugin;
+    juce::StringArray events;
+};
 } // namespace
+
+TEST (HostedEditor, Vst3HandleDragAndWheelReachTheHostAsGestures)
+{
+    if (! vorla::x::available())
+        GTEST_SKIP() << "no X display with the XTest extension";
+
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (60, 60);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    runMessagesFor (1500);
+    GestureLog log (*plugin);
+
+    // The LoMid handle at 750 Hz and 0 dB: the display (5, 5, 194 x 109) plots 20 Hz to 20 kHz
+    // and +-24 dB inside margins of 14 pixels.
+    const auto origin = editor->getScreenPosition();
+    const int x = origin.x + 5 + 14 + static_cast<int> (std::log (750.0 / 20.0) * 166.0 / std::log (1000.0));
+    const int y = origin.y + 5 + 14 + 40;
+
+    vorla::x::moveTo (x, y);
+    runMessagesFor (200);
+    vorla::x::press (1);
+    runMessagesFor (200);
+
+    for (int step = 1; step <= 10; ++step)
+    {
+        vorla::x::moveTo (x + 4 * step, y - 2 * step);
+        runMessagesFor (30);
+    }
+
+    vorla::x::release (1);
+    runMessagesFor (300);
+    // The handle follows the pointer at a quarter of its speed.
+    vorla::x::wheel (x + 10, y - 5, true);
+    runMessagesFor (500);
+
+    const juce::StringArray expected { "begin Band_LoMid", "end Band_LoMid", "begin Freq_LoMid", "begin Gain_LoMid",
+                                       "end Freq_LoMid",   "end Gain_LoMid", "begin Q_LoMid",    "end Q_LoMid" };
+    EXPECT_EQ (log.events, expected) << log.events.joinIntoString (", ").toStdString();
+    EXPECT_GT (find (*plugin, "Freq_LoMid")->getValue(), find (*plugin, "Freq_LoMid")->getDefaultValue());
+
+    vorla::x::moveTo (0, 0);
+    editor.reset();
+    runMessagesFor (100);
+}
 
 TEST (HostedEditor, Vst3OpensAtNormalSizeAndFollowsClicksOnItsToggles)
 {
