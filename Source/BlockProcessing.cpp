@@ -4,17 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
-/** Samples between two designs of a glide; the coefficients move in straight lines between
-    them, sample by sample, so the filter never steps. */
-constexpr int glideSegment = 64;
+/** A glide is designed at points no further apart than a quarter octave of a band's frequency
+    or Q, 1.5 dB of its gain or 1/48 octave of a cut filter's frequency (whose steep slopes bend
+    away from a straight line sooner), and no closer than 32 samples; between two points the
+    coefficients move in straight lines, sample by sample, so the filter never steps. Designs
+    that close lie on a path a straight line follows well, and a host's automation, which moves
+    a little in every block, costs about one design a block. */
+constexpr float octavesPerPoint = 0.25f, dbPerPoint = 1.5f, cutOctavesPerPoint = 1.0f / 48.0f;
+constexpr int shortestSegment = 32;
 
 /** How long a switch, a shape or a slope change takes to fade from the old chain to the new. */
 constexpr double fadeSeconds = 0.01;
-
-constexpr double pi = 3.14159265358979323846;
 
 constexpr int hpStage = 0, lpStage = 1, firstBandStage = 2;
 
@@ -85,6 +89,29 @@ void VorlaAudioProcessor::Setting::copyStage (const Setting& o, int stage) noexc
         q[b] = o.q[b];
         gain[b] = o.gain[b];
     }
+}
+
+float VorlaAudioProcessor::Setting::distanceTo (const Setting& to, const bool* stages) const noexcept
+{
+    const auto octaves = [] (float a, float b, float perPoint = octavesPerPoint)
+    {
+        return a > 0.0f && b > 0.0f ? std::abs (std::log2 (b / a)) / perPoint : 0.0f;
+    };
+
+    float points = 0.0f;
+
+    for (int b = 0; b < 4; ++b)
+        if (stages[firstBandStage + b])
+            points = std::max ({ points, octaves (freq[b], to.freq[b]), octaves (q[b], to.q[b]),
+                                 std::abs (to.gain[b] - gain[b]) / dbPerPoint });
+
+    if (stages[hpStage])
+        points = std::max (points, octaves (hpFreq, to.hpFreq, cutOctavesPerPoint));
+
+    if (stages[lpStage])
+        points = std::max (points, octaves (lpFreq, to.lpFreq, cutOctavesPerPoint));
+
+    return points;
 }
 
 VorlaAudioProcessor::Setting VorlaAudioProcessor::Setting::towards (const Setting& to, float fraction) const noexcept
@@ -270,18 +297,19 @@ void VorlaAudioProcessor::runGliding (const Setting& to, float* left, float* rig
         return;
     }
 
-    // Designs at points `glideSegment` apart, the last exactly the target's; the coefficients
-    // glide in straight lines from each to the next.
+    // The last point is exactly the target's design.
     const int count = layChain (chain, to, gliding);
+    const int numPoints = std::clamp (static_cast<int> (std::ceil (from.distanceTo (to, gliding))), 1,
+                                      std::max (1, numSamples / shortestSegment));
 
-    for (int start = 0; start < numSamples;)
+    for (int point = 1, start = 0; point <= numPoints; ++point)
     {
-        const int end = std::min (numSamples, start + glideSegment);
-        const auto point = from.towards (to, static_cast<float> (end) / static_cast<float> (numSamples));
+        const int end = static_cast<int> (static_cast<std::int64_t> (numSamples) * point / numPoints);
+        const auto next = from.towards (to, static_cast<float> (end) / static_cast<float> (numSamples));
 
         for (int stage = 0; stage < Setting::numStages; ++stage)
             if (gliding[stage])
-                point.design (stage, nextBands, glideTargets.hp, glideTargets.lp);
+                next.design (stage, nextBands, glideTargets.hp, glideTargets.lp);
 
         FilterStage::processChain (chain, count, left + start, right != nullptr ? right + start : nullptr, end - start);
 
@@ -347,11 +375,14 @@ void VorlaAudioProcessor::runFade (float* left, float* right, int numSamples) no
     float* oldRight = right != nullptr ? fade.input[1] : nullptr;
     FilterStage::processChain (fade.chain, fade.count, oldLeft, oldRight, numSamples);
 
-    // A raised-cosine crossfade: smooth at both ends, so the change has no edge to click.
+    // A crossfade along 6x^5 - 15x^4 + 10x^3: flat to the second derivative at both ends, so
+    // the change has no edge to click, and cheap enough to run per sample.
+    const float step = 1.0f / static_cast<float> (fade.length);
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double phase = static_cast<double> (fade.done + i + 1) / static_cast<double> (fade.length);
-        const auto newWeight = static_cast<float> (0.5 - 0.5 * std::cos (pi * phase));
+        const float x = static_cast<float> (fade.done + i + 1) * step;
+        const float newWeight = x * x * x * (x * (x * 6.0f - 15.0f) + 10.0f);
 
         left[i] = oldLeft[i] + (left[i] - oldLeft[i]) * newWeight;
 

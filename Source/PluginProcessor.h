@@ -47,6 +47,8 @@ public:
         bool sameDesign (const Setting& other, int stage) const noexcept;
         /** Takes the stage's inputs and switch from `other`. */
         void copyStage (const Setting& other, int stage) noexcept;
+        /** How many design points a glide to `to` needs, for the stages flagged in `stages`. */
+        float distanceTo (const Setting& to, const bool* stages) const noexcept;
         /** The point `fraction` of the way from this setting to `to`: frequency and Q on a log
             scale, gain in dB, the rest `to`'s; `to` itself at 1. */
         Setting towards (const Setting& to, float fraction) const noexcept;

@@ -79,23 +79,42 @@ struct Rig
     juce::MidiBuffer midi;
 };
 
-void runProcessor (benchmark::State& state, Stages stages, bool moveEveryBlock = false)
+enum class Change
+{
+    none,
+    everyStageMoving,
+    oneGainMoving,
+    switchFading
+};
+
+void runProcessor (benchmark::State& state, Stages stages, Change change = Change::none)
 {
     Rig rig (stages);
     float position = 0.0f;
+    int blocks = 0;
 
     for (auto _ : state)
     {
-        if (moveEveryBlock)
-        {
-            // Every frequency moves, so every section is designed anew in every block.
-            position = position > 0.8f ? 0.2f : position + 0.001f;
+        position = position > 0.8f ? 0.2f : position + 0.001f;
 
+        if (change == Change::everyStageMoving)
+        {
+            // Every frequency moves, so every section glides through new designs in every block.
             for (auto* p : rig.processor.bandFreqParam)
                 p->setValueNotifyingHost (position);
 
             rig.processor.hpFreqParam->setValueNotifyingHost (position * 0.5f);
             rig.processor.lpFreqParam->setValueNotifyingHost (0.5f + position * 0.5f);
+        }
+        else if (change == Change::oneGainMoving)
+        {
+            rig.processor.bandGainParam[1]->setValueNotifyingHost (position);
+        }
+        else if (change == Change::switchFading && blocks++ % 2 == 0)
+        {
+            // A switch every other block: a 10 ms fade (480 samples) runs in half the blocks.
+            auto* high = rig.processor.bandEnabledParam[3];
+            high->setValueNotifyingHost (high->getValue() > 0.5f ? 0.0f : 1.0f);
         }
 
         rig.process();
@@ -177,7 +196,15 @@ void BM_Idle (benchmark::State& state)
 }
 void BM_FullChainMovingEveryBlock (benchmark::State& state)
 {
-    runProcessor (state, Stages::fullChain, true);
+    runProcessor (state, Stages::fullChain, Change::everyStageMoving);
+}
+void BM_OneBandGainMoving (benchmark::State& state)
+{
+    runProcessor (state, Stages::oneBand, Change::oneGainMoving);
+}
+void BM_FullChainSwitchFading (benchmark::State& state)
+{
+    runProcessor (state, Stages::fullChain, Change::switchFading);
 }
 
 /** The same twelve sections run in turn, sample by sample, through the plain section step. */
@@ -252,6 +279,8 @@ BENCHMARK (BM_FourBands);
 BENCHMARK (BM_OneBand);
 BENCHMARK (BM_Idle);
 BENCHMARK (BM_FullChainMovingEveryBlock);
+BENCHMARK (BM_OneBandGainMoving);
+BENCHMARK (BM_FullChainSwitchFading);
 BENCHMARK (BM_FullChainPlainStepInTurn);
 BENCHMARK (BM_SixteenBlocksOfNoise);
 BENCHMARK (BM_SilenceAfterLoudNoise);

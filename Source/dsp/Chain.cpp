@@ -21,16 +21,21 @@ constexpr int longestKernelRun = 1 << 16;
 void laneOf (detail::ChainLanes& l, int lane, const MZTiBiquadParams& p, const SectionState& state, float start,
              const MZTiBiquadParams* target = nullptr, int numSamples = 1)
 {
+    // A lane that does not glide steps by -0, which leaves every weight exactly as it is.
+    const auto step = [&] (float from, float to)
+    {
+        return target != nullptr ? glideStep (from, to, numSamples) : -0.0f;
+    };
+
     const auto& to = target != nullptr ? *target : p;
-    l.dg[lane] = glideStep (p.g, to.g, numSamples);
-    l.da2[lane] = glideStep (p.a2, to.a2, numSamples);
-    l.dt0[lane] = glideStep (p.t0, to.t0, numSamples);
-    l.dt1[lane] = glideStep (p.t1, to.t1, numSamples);
-    l.dts[lane] = glideStep (p.ts, to.ts, numSamples);
-    l.dc0[lane] = glideStep (p.c0, to.c0, numSamples);
-    l.dc1[lane] = glideStep (p.c1, to.c1, numSamples);
-    l.dc2[lane] = glideStep (p.c2, to.c2, numSamples);
-    l.gliding[lane] = target != nullptr ? 1.0f : 0.0f;
+    l.dg[lane] = step (p.g, to.g);
+    l.da2[lane] = step (p.a2, to.a2);
+    l.dt0[lane] = step (p.t0, to.t0);
+    l.dt1[lane] = step (p.t1, to.t1);
+    l.dts[lane] = step (p.ts, to.ts);
+    l.dc0[lane] = step (p.c0, to.c0);
+    l.dc1[lane] = step (p.c1, to.c1);
+    l.dc2[lane] = step (p.c2, to.c2);
 
     l.g[lane] = p.g;
     l.a2[lane] = p.a2;

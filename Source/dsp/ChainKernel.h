@@ -24,9 +24,9 @@ struct ChainLanes
     /** The step at which each lane's section sees the block's first sample. */
     alignas (64) float start[maxLanes];
     alignas (64) float u[maxLanes], s[maxLanes], e1[maxLanes], e2[maxLanes];
-    /** For gliding lanes (`gliding` not 0): each weight's step per sample (glideStep). */
+    /** Each weight's step per sample (glideStep) where a lane glides, else -0. */
     alignas (64) float dg[maxLanes], da2[maxLanes], dt0[maxLanes], dt1[maxLanes], dts[maxLanes];
-    alignas (64) float dc0[maxLanes], dc1[maxLanes], dc2[maxLanes], gliding[maxLanes];
+    alignas (64) float dc0[maxLanes], dc1[maxLanes], dc2[maxLanes];
     /** What each lane reads next, per step modulo the skew: the outputs of the section before,
         shifted by one section's lanes, with the block's new samples in the first lanes. */
     alignas (64) float feed[chainSkew][maxLanes + 8];

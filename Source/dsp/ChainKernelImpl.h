@@ -7,7 +7,8 @@
 namespace FilterStage::detail
 {
 /** Each weight of a gliding lane at its sample i: start + step * (i + 1), as processSectionGliding
-    computes it; a lane that does not glide keeps its weight exactly. */
+    computes it. A lane that does not glide has steps of -0, and w + -0 * (i + 1) is w exactly,
+    its sign included; what an inactive lane's weights are does not matter. */
 template <class Arch, std::size_t numVectors>
 struct Glide
 {
@@ -23,17 +24,15 @@ struct Glide
         dc0[j] = Batch::load_aligned (l.dc0 + o);
         dc1[j] = Batch::load_aligned (l.dc1 + o);
         dc2[j] = Batch::load_aligned (l.dc2 + o);
-        gliding[j] = Batch::load_aligned (l.gliding + o) != Batch (0.0f);
     }
 
-    Batch at (const Batch& weight, const Batch& step, std::size_t j, const Batch& position) const
+    static Batch at (const Batch& weight, const Batch& step, const Batch& position)
     {
-        return xsimd::select (gliding[j], weight + step * position, weight);
+        return weight + step * position;
     }
 
     Batch dg[numVectors], da2[numVectors], dt0[numVectors], dt1[numVectors], dts[numVectors];
     Batch dc0[numVectors], dc1[numVectors], dc2[numVectors];
-    xsimd::batch_bool<float, Arch> gliding[numVectors];
 };
 
 template <class Arch, std::size_t numVectors, bool gliding>
@@ -103,14 +102,14 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
             if constexpr (gliding)
             {
                 const Batch position = (now - start[j]) + firstPosition;
-                wg = glide.at (g[j], glide.dg[j], j, position);
-                wa2 = glide.at (a2[j], glide.da2[j], j, position);
-                wt0 = glide.at (t0[j], glide.dt0[j], j, position);
-                wt1 = glide.at (t1[j], glide.dt1[j], j, position);
-                wts = glide.at (ts[j], glide.dts[j], j, position);
-                wc0 = glide.at (c0[j], glide.dc0[j], j, position);
-                wc1 = glide.at (c1[j], glide.dc1[j], j, position);
-                wc2 = glide.at (c2[j], glide.dc2[j], j, position);
+                wg = glide.at (g[j], glide.dg[j], position);
+                wa2 = glide.at (a2[j], glide.da2[j], position);
+                wt0 = glide.at (t0[j], glide.dt0[j], position);
+                wt1 = glide.at (t1[j], glide.dt1[j], position);
+                wts = glide.at (ts[j], glide.dts[j], position);
+                wc0 = glide.at (c0[j], glide.dc0[j], position);
+                wc1 = glide.at (c1[j], glide.dc1[j], position);
+                wc2 = glide.at (c2[j], glide.dc2[j], position);
             }
 
             // The section step exactly as processSection writes it, lane by lane.
