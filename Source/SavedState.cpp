@@ -30,7 +30,13 @@ public:
                 continue;
             }
 
-            if (skipCommentOrInstruction() || skipPast ("<![CDATA[", "]]>"))
+            // Inside the root, JUCE loops for ever on a processing instruction that text follows
+            // (it skips the instruction as white space, finds text, and steps back before it);
+            // only the prolog may hold one.
+            if (depth > 0 && startsWith ("<?"))
+                return false;
+
+            if (skipPast ("<!--", "-->") || skipPast ("<?", "?>") || skipPast ("<![CDATA[", "]]>"))
             {
                 if (failed)
                     return false;
@@ -96,11 +102,10 @@ private:
         return true;
     }
 
-    bool skipCommentOrInstruction() { return skipPast ("<!--", "-->") || skipPast ("<?", "?>"); }
-
     static bool isSpace (char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-    // JUCE skips comments and processing instructions wherever it skips white space.
+    // JUCE skips comments wherever it skips white space (a processing instruction in a tag is
+    // refused, as anywhere inside the root).
     bool skipSpace()
     {
         for (;;)
@@ -108,7 +113,10 @@ private:
             while (position < end && isSpace (*position))
                 ++position;
 
-            if (! skipCommentOrInstruction())
+            if (startsWith ("<?"))
+                return false;
+
+            if (! skipPast ("<!--", "-->"))
                 return ! failed;
 
             if (failed)

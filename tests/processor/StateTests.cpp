@@ -164,6 +164,8 @@ TEST (SavedState, IgnoresMalformedBlobsAndChangesNothing)
     cases.push_back ({ "an unterminated comment", blobWithText ("<VORLA guisize=\"1.5\"><!-- <a></VORLA>") });
     cases.push_back ({ "a name JUCE cuts short and then writes back unreadable",
                        blobWithBytes ("<VORLA guisize=\"1.5\"><PAR\xc1\xb2 id=\"Band_Low\"/></VORLA>") });
+    cases.push_back ({ "text after a processing instruction, which JUCE reads for ever",
+                       blobWithText ("<VORLA guisize=\"1.5\"><?pi?>text</VORLA>") });
     cases.push_back ({ "an unterminated value", blobWithText ("<VORLA guisize=\"1.5><a></a></VORLA>") });
 
     for (const auto& c : cases)
@@ -193,7 +195,7 @@ TEST (SavedState, ReadsTextOfEveryShapeWithinTheBounds)
     const juce::String cases[] = {
         "<VORLA guisize=\"1.5\">" + juce::String::repeatedString ("<a>", 31) +
             juce::String::repeatedString ("</a>", 31) + "</VORLA>",
-        "<?xml version=\"1.0\"?><!-- saved --><VORLA guisize=\"1.5\"><![CDATA[<a><a>]]><?pi <a> ?></VORLA>",
+        "<?xml version=\"1.0\"?><!-- saved --><?pi?><VORLA guisize=\"1.5\"><![CDATA[<a><a>]]><!-- <a> --></VORLA>",
         "<VORLA guisize=\"1.5\"" + attributes + "><b x=\"<>'\" y='\"/>'/></VORLA>",
         "<VORLA guisize=\"1.5\">" + juce::String::repeatedString ("<a/>", 511) + "</VORLA>",
         "<VORLA guisize=\"1.5\"/><!DOCTYPE after the root is never read>",
