@@ -1,5 +1,6 @@
 // Loads the built bundle through JUCE's own VST3 hosting, as a JUCE-based DAW would.
 
+#include "../support/ToneFigures.h"
 #include "HostedAudio.h"
 #include "JuceHostHelpers.h"
 
@@ -182,4 +183,50 @@ TEST (JuceHosting, FiltersAnImpulseWithTheDesignedMagnitude)
                           static_cast<float> (row.rate));
         expectImpulseMatchesBell (*plugin, row, design);
     }
+}
+
+// Automation through the host's parameter queue reaches the chain as a glide, and a switch as a
+// fade: no click above 4 kHz at a common block size.
+TEST (JuceHosting, GlidesAMoveAndFadesASwitchFromTheHostsAutomation)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void (juce::AudioPluginInstance&, double)> at;
+    };
+
+    const auto set = [] (juce::AudioPluginInstance& plugin, const char* id, float normalised)
+    {
+        find (plugin, id)->setValueNotifyingHost (normalised);
+    };
+
+    const Row rows[] = {
+        { "LoMid gain -12 to +12 dB at 1 kHz",
+          [&] (auto& plugin, double x)
+          {
+              set (plugin, "Band_LoMid", 1.0f);
+              set (plugin, "Freq_LoMid", find (plugin, "Freq_LoMid")->getValueForText ("1000"));
+              set (plugin, "Gain_LoMid", static_cast<float> (0.25 + 0.5 * x));
+          } },
+        { "LoMid switched on at +12 dB",
+          [&] (auto& plugin, double x)
+          {
+              set (plugin, "Freq_LoMid", find (plugin, "Freq_LoMid")->getValueForText ("1000"));
+              set (plugin, "Gain_LoMid", 0.75f);
+              set (plugin, "Band_LoMid", x >= 0.5 ? 1.0f : 0.0f);
+          } },
+    };
+
+    for (const auto& row : rows)
+        for (const int block : { 64, 512, 2048 })
+        {
+            auto plugin = loadPlugin (vorla::tone::rate, block);
+            ASSERT_NE (plugin, nullptr);
+            row.at (*plugin, 0.0);
+            plugin->prepareToPlay (vorla::tone::rate, block);
+            const auto figures = vorla::tone::measure (
+                vorla::tone::render (*plugin, block, [&] (double progress) { row.at (*plugin, progress); }));
+            std::printf ("%-36s block %4d: %7.1f / %7.1f dB\n", row.what, block, figures.outsideDb, figures.aboveDb);
+            EXPECT_LE (figures.aboveDb, -90.0) << row.what << ", block " << block;
+        }
 }
