@@ -24,6 +24,14 @@ public:
 
         while (position < end)
         {
+            if (*position == '&')
+            {
+                if (! entity())
+                    return false;
+
+                continue;
+            }
+
             if (*position != '<')
             {
                 ++position;
@@ -167,13 +175,35 @@ private:
                 ! skipSpace() || position == end || (*position != '"' && *position != '\''))
                 return false;
 
-            const auto* closingQuote = std::find (position + 1, end, *position);
+            const char quote = *position++;
 
-            if (closingQuote == end)
+            while (position < end && *position != quote)
+                if (*position != '&')
+                    ++position;
+                else if (! entity())
+                    return false;
+
+            if (position == end)
                 return false;
 
-            position = closingQuote + 1;
+            ++position;
         }
+    }
+
+    // JUCE reads an entity it does not know up to the next ';' wherever that is, markup and
+    // closing quotes included; only a plain one, a name or number and its ';', is taken.
+    bool entity()
+    {
+        const auto* start = ++position;
+
+        while (position < end && (isNameCharacter (*position) || *position == '#'))
+            ++position;
+
+        if (position == start || position == end || *position != ';')
+            return false;
+
+        ++position;
+        return true;
     }
 };
 

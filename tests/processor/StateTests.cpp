@@ -166,6 +166,10 @@ TEST (SavedState, IgnoresMalformedBlobsAndChangesNothing)
                        blobWithBytes ("<VORLA guisize=\"1.5\"><PAR\xc1\xb2 id=\"Band_Low\"/></VORLA>") });
     cases.push_back ({ "text after a processing instruction, which JUCE reads for ever",
                        blobWithText ("<VORLA guisize=\"1.5\"><?pi?>text</VORLA>") });
+    cases.push_back ({ "an entity that swallows the root's end, which JUCE reads on past",
+                       blobWithText ("<VORLA guisize=\"1.5\">&x</VORLA><a>;</VORLA>") });
+    cases.push_back (
+        { "an entity that swallows a value's closing quote", blobWithText ("<VORLA guisize=\"1.5&x\"><a>;\"/>") });
     cases.push_back ({ "an unterminated value", blobWithText ("<VORLA guisize=\"1.5><a></a></VORLA>") });
 
     for (const auto& c : cases)
@@ -199,6 +203,7 @@ TEST (SavedState, ReadsTextOfEveryShapeWithinTheBounds)
         "<VORLA guisize=\"1.5\"" + attributes + "><b x=\"<>'\" y='\"/>'/></VORLA>",
         "<VORLA guisize=\"1.5\">" + juce::String::repeatedString ("<a/>", 511) + "</VORLA>",
         "<VORLA guisize=\"1.5\"/><!DOCTYPE after the root is never read>",
+        "<VORLA guisize=\"1.5\" note=\"&lt;&amp;&#60;&#x3c;\">&quot;&apos;&gt;&#1234567890123;</VORLA>",
     };
 
     for (const auto& text : cases)
