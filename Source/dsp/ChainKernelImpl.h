@@ -26,10 +26,7 @@ struct Glide
         dc2[j] = Batch::load_aligned (l.dc2 + o);
     }
 
-    static Batch at (const Batch& weight, const Batch& step, const Batch& position)
-    {
-        return weight + step * position;
-    }
+    static Batch at (const Batch& weight, const Batch& step, const Batch& position) { return weight + step * position; }
 
     Batch dg[numVectors], da2[numVectors], dt0[numVectors], dt1[numVectors], dts[numVectors];
     Batch dc0[numVectors], dc1[numVectors], dc2[numVectors];
