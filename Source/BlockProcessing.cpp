@@ -308,8 +308,25 @@ void VorlaAudioProcessor::runGliding (const Setting& to, float* left, float* rig
         const auto next = from.towards (to, static_cast<float> (end) / static_cast<float> (numSamples));
 
         for (int stage = 0; stage < Setting::numStages; ++stage)
-            if (gliding[stage])
+        {
+            if (! gliding[stage])
+                continue;
+
+            // The last point is the block's target, designed already for the display.
+            if (end == numSamples && blockDesignSetting.sameDesign (to, stage))
+            {
+                if (stage == hpStage)
+                    glideTargets.hp = blockDesigns.hp;
+                else if (stage == lpStage)
+                    glideTargets.lp = blockDesigns.lp;
+                else
+                    *nextBands[stage - firstBandStage] = blockDesigns.bands[(size_t) (stage - firstBandStage)];
+            }
+            else
+            {
                 next.design (stage, nextBands, glideTargets.hp, glideTargets.lp);
+            }
+        }
 
         FilterStage::processChain (chain, count, left + start, right != nullptr ? right + start : nullptr, end - start);
 
@@ -412,6 +429,15 @@ void VorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         {
             designCoefficients();
             to = designedSetting;
+
+            // Kept only when something will glide: a static block copies nothing.
+            for (int stage = 0; stage < Setting::numStages; ++stage)
+                if (! running.sameDesign (to, stage))
+                {
+                    blockDesignSetting = designedSetting;
+                    blockDesigns = designed;
+                    break;
+                }
         }
     }
 

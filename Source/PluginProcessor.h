@@ -162,6 +162,10 @@ private:
     // first block after `reset` (so a state restored before playback sounds at once).
     Setting running;
     Coefficients glideTargets;
+    /** This block's copy of the designs the display reads, and the setting they were made from:
+        a glide's last point takes them rather than designing the same again. */
+    Coefficients blockDesigns;
+    Setting blockDesignSetting;
     Fade fade;
     std::atomic<bool> applyAtOnce { true };
 
