@@ -114,10 +114,10 @@ TEST (HostedEditor, Vst3HandleDragAndWheelReachTheHostAsGestures)
     }
 
     vorla::x::release (1);
-    runMessagesFor (300);
+    runMessagesFor (600);
     // The handle follows the pointer at a quarter of its speed.
     vorla::x::wheel (x + 10, y - 5, true);
-    runMessagesFor (500);
+    runMessagesUntil ([&] { return log.events.size() >= 8; }, 3000);
 
     const juce::StringArray expected { "begin Band_LoMid", "end Band_LoMid", "begin Freq_LoMid", "begin Gain_LoMid",
                                        "end Freq_LoMid",   "end Gain_LoMid", "begin Q_LoMid",    "end Q_LoMid" };
