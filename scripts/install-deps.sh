@@ -10,7 +10,7 @@ packages=(
   libxrandr-dev libxcursor-dev libgl-dev libcurl4-openssl-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth libxtst-dev libflac-dev sox
+  xvfb xauth libxtst-dev libflac-dev libfftw3-dev sox
   ardour lilv-utils lintian help2man
 )
 

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
+
+#include <fftw3.h>
 
 #include <cmath>
 #include <functional>
@@ -14,8 +15,7 @@
 namespace vorla::tone
 {
 constexpr double rate = 48000.0;
-constexpr int fftOrder = 15;
-constexpr int windowLength = 1 << fftOrder;
+constexpr int windowLength = 1 << 15;
 /** The move runs over this many samples, starting this far into the analysed window. */
 constexpr int moveLength = 24000, moveStart = 4000;
 /** Settling before the window, so that only the move is measured. */
@@ -29,24 +29,26 @@ struct Figures
 /** The two figures of `x`, through a four-term Blackman-Harris window (side lobes at -92 dB). */
 inline Figures measure (const std::vector<float>& x)
 {
-    juce::dsp::FFT fft (fftOrder);
-    std::vector<float> data (2 * windowLength, 0.0f);
+    std::vector<double> windowed ((size_t) windowLength);
+    std::vector<fftw_complex> spectrum ((size_t) windowLength / 2 + 1);
 
     for (int n = 0; n < windowLength; ++n)
     {
         const double phase = 2.0 * juce::MathConstants<double>::pi * n / windowLength;
         const double w =
             0.35875 - 0.48829 * std::cos (phase) + 0.14128 * std::cos (2 * phase) - 0.01168 * std::cos (3 * phase);
-        data[(size_t) n] = static_cast<float> (w * x[(size_t) n]);
+        windowed[(size_t) n] = w * x[(size_t) n];
     }
 
-    fft.performRealOnlyForwardTransform (data.data(), true);
+    const auto plan = fftw_plan_dft_r2c_1d (windowLength, windowed.data(), spectrum.data(), FFTW_ESTIMATE);
+    fftw_execute (plan);
+    fftw_destroy_plan (plan);
     double whole = 0.0, outside = 0.0, above = 0.0;
 
     for (int k = 1; k < windowLength / 2; ++k)
     {
-        const double re = data[(size_t) (2 * k)], im = data[(size_t) (2 * k + 1)];
-        const double power = re * re + im * im;
+        const double power =
+            spectrum[(size_t) k][0] * spectrum[(size_t) k][0] + spectrum[(size_t) k][1] * spectrum[(size_t) k][1];
         const double f = k * rate / windowLength;
         whole += power;
 
