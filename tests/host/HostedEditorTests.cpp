@@ -12,6 +12,23 @@ using namespace vorla::test;
 
 namespace
 {
+/** The plug-in's editor in a window of its own at (60, 60), shown and given time to map (an LV2
+    editor is a window of the plug-in's own, mapped into the host's a moment later). */
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (60, 60);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        runMessagesFor (1500);
+    }
+
+    return editor;
+}
+
 /** `settle` gives the host the turn it needs to take an edit (an LV2 host takes the UI's port
     writes at its next block). */
 void opensAtNormalSizeAndFollowsClicksOnItsToggles (
@@ -21,13 +38,8 @@ void opensAtNormalSizeAndFollowsClicksOnItsToggles (
     auto* bandLow = find (*plugin, "Band_Low");
     ASSERT_NE (bandLow, nullptr);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    auto editor = openEditor (*plugin);
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (60, 60);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    // An LV2 editor is a window of the plug-in's own, mapped into the host's a moment later.
-    runMessagesFor (1500);
     EXPECT_EQ (editor->getWidth(), 204);
     EXPECT_EQ (editor->getHeight(), 379);
 
@@ -88,12 +100,8 @@ TEST (HostedEditor, Vst3HandleDragAndWheelReachTheHostAsGestures)
 
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    auto editor = openEditor (*plugin);
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (60, 60);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    runMessagesFor (1500);
     GestureLog log (*plugin);
 
     // The LoMid handle at 750 Hz and 0 dB: the display (5, 5, 194 x 109) plots 20 Hz to 20 kHz
