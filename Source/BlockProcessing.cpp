@@ -10,12 +10,12 @@ namespace
 {
 /** A glide is designed at points no further apart than a quarter octave of a band's frequency
     or Q, 1.5 dB of its gain or 1/48 octave of a cut filter's frequency (whose steep slopes bend
-    away from a straight line sooner), and no closer than 32 samples; between two points the
-    coefficients move in straight lines, sample by sample, so the filter never steps. Designs
-    that close lie on a path a straight line follows well, and a host's automation, which moves
-    a little in every block, costs about one design a block. */
+    away from a straight line sooner), as many as the move needs, up to one a sample; between two
+    points the coefficients move in straight lines, sample by sample, so the filter never steps.
+    Designs that close lie on a path a straight line follows well: a straight line between designs
+    far apart passes through resonances no design has, and rings without bound. A host's
+    automation, which moves a little in every block, costs about one design a block. */
 constexpr float octavesPerPoint = 0.25f, dbPerPoint = 1.5f, cutOctavesPerPoint = 1.0f / 48.0f;
-constexpr int shortestSegment = 32;
 
 /** How long a switch, a shape or a slope change takes to fade from the old chain to the new. */
 constexpr double fadeSeconds = 0.01;
@@ -299,8 +299,7 @@ void VorlaAudioProcessor::runGliding (const Setting& to, float* left, float* rig
 
     // The last point is exactly the target's design.
     const int count = layChain (chain, to, gliding);
-    const int numPoints = std::clamp (static_cast<int> (std::ceil (from.distanceTo (to, gliding))), 1,
-                                      std::max (1, numSamples / shortestSegment));
+    const int numPoints = std::clamp (static_cast<int> (std::ceil (from.distanceTo (to, gliding))), 1, numSamples);
 
     for (int point = 1, start = 0; point <= numPoints; ++point)
     {

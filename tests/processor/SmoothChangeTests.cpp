@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,4 +148,47 @@ TEST (SmoothChange, AStaticSettingSoundsBitForBitAsVorla100Did)
     const auto rendered = renderReference();
     ASSERT_EQ (rendered.size(), expected.size());
     EXPECT_EQ (std::memcmp (rendered.data(), expected.data(), expected.size() * sizeof (float)), 0);
+}
+
+// Parameters jumping anywhere in every block, blocks of any length: every glide stays as loud as
+// the designs it passes through can be (four bands at +24 dB and Q 12 on one frequency, 96 dB, at
+// most 3.2e4 from this input), never the runaway resonance of coefficients interpolated between
+// designs too far apart.
+TEST (SmoothChange, StaysWithinReachOfItsDesignsWhileEveryParameterJumps)
+{
+    VorlaAudioProcessor p;
+    p.setRateAndBufferSizeDetails (48000.0, 512);
+    p.prepareToPlay (48000.0, 512);
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<float> sample (-0.5f, 0.5f), value (0.0f, 1.0f);
+    std::uniform_int_distribution<int> blockSize (1, 600);
+    juce::AudioBuffer<float> buffer (2, 600);
+    juce::MidiBuffer midi;
+    const auto& parameters = p.getParameters();
+    float loudest = 0.0f;
+
+    for (auto* parameter : parameters)
+        parameter->setValueNotifyingHost (value (rng));
+
+    for (int block = 0; block < 10000; ++block)
+    {
+        const int n = blockSize (rng);
+        buffer.setSize (2, n, false, false, true);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (c, i, sample (rng));
+
+        for (int j = 0; j < 3; ++j)
+            parameters[static_cast<int> (rng() % static_cast<unsigned> (parameters.size()))]->setValueNotifyingHost (
+                value (rng));
+
+        p.processBlock (buffer, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                loudest = std::max (loudest, std::abs (buffer.getSample (c, i)));
+    }
+
+    EXPECT_LT (loudest, 1.0e5f);
 }
