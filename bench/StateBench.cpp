@@ -28,18 +28,6 @@ Instance& plugin()
     return instance;
 }
 
-void putLittleEndian (Bytes& bytes, size_t offset, std::uint64_t value, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        bytes[offset + i] = static_cast<char> (value >> (8 * i));
-}
-
-void putBigEndian (Bytes& bytes, size_t offset, std::uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char> (value >> (8 * (3 - i)));
-}
-
 /** The envelope a save writes, with `xml` as the processor's text and `privateTree` after it. */
 Bytes envelope (const std::string& xml, const Bytes& privateTree)
 {

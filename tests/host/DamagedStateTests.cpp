@@ -13,18 +13,6 @@ namespace
 {
 using Bytes = std::vector<char>;
 
-void putBigEndian (Bytes& bytes, size_t offset, std::uint32_t value)
-{
-    for (size_t i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char> (value >> (8 * (3 - i)));
-}
-
-void putLittleEndian (Bytes& bytes, size_t offset, std::uint64_t value, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        bytes[offset + i] = static_cast<char> (value >> (8 * i));
-}
-
 std::uint32_t littleEndian32 (const Bytes& bytes, size_t offset)
 {
     std::uint32_t v = 0;

@@ -51,6 +51,20 @@ inline std::uint32_t bigEndian (const std::vector<char>& bytes, size_t offset)
     return v;
 }
 
+/** Writes `value` big-endian into four bytes at `offset`, as the VST2 bank fields are kept. */
+inline void putBigEndian (std::vector<char>& bytes, size_t offset, std::uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<char> (value >> (8 * (3 - i)));
+}
+
+/** Writes the low `width` bytes of `value` little-endian at `offset`. */
+inline void putLittleEndian (std::vector<char>& bytes, size_t offset, std::uint64_t value, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        bytes[offset + i] = static_cast<char> (value >> (8 * i));
+}
+
 inline std::uint32_t parameterIdOf (const std::string& id)
 {
     std::uint32_t h = 0;
