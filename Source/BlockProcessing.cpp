@@ -265,6 +265,20 @@ void VorlaAudioProcessor::runGliding (const Setting& to, float* left, float* rig
         nextBands[b] = &glideTargets.bands[b];
     }
 
+    // A stage's design for `to`: the block's own when it is that, so nothing is designed twice.
+    const auto designInto = [&] (int stage, FilterStage::MZTiBiquadParams* const* bands,
+                                 FilterStage::HigherOrderParams& hp, FilterStage::HigherOrderParams& lp)
+    {
+        if (! blockDesignSetting.sameDesign (to, stage))
+            to.design (stage, bands, hp, lp);
+        else if (stage == hpStage)
+            hp = blockDesigns.hp;
+        else if (stage == lpStage)
+            lp = blockDesigns.lp;
+        else
+            *bands[stage - firstBandStage] = blockDesigns.bands[(size_t) (stage - firstBandStage)];
+    };
+
     // A stage that is off, or whose switch, shape or slope changed (a fade covers it), takes its
     // new design at once; the others glide where their inputs moved.
     bool gliding[Setting::numStages] {};
@@ -278,7 +292,9 @@ void VorlaAudioProcessor::runGliding (const Setting& to, float* left, float* rig
 
         if (! to.isOn (stage) || ! from.sameLayout (to, stage) || from.sampleRate != to.sampleRate)
         {
-            to.design (stage, runningBands, hpParams, lpParams);
+            if (! from.sameDesign (to, stage))
+                designInto (stage, runningBands, hpParams, lpParams);
+
             from.copyStage (to, stage);
         }
         else
@@ -307,25 +323,10 @@ void VorlaAudioProcessor::runGliding (const Setting& to, float* left, float* rig
         const auto next = from.towards (to, static_cast<float> (end) / static_cast<float> (numSamples));
 
         for (int stage = 0; stage < Setting::numStages; ++stage)
-        {
-            if (! gliding[stage])
-                continue;
-
-            // The last point is the block's target, designed already for the display.
-            if (end == numSamples && blockDesignSetting.sameDesign (to, stage))
-            {
-                if (stage == hpStage)
-                    glideTargets.hp = blockDesigns.hp;
-                else if (stage == lpStage)
-                    glideTargets.lp = blockDesigns.lp;
-                else
-                    *nextBands[stage - firstBandStage] = blockDesigns.bands[(size_t) (stage - firstBandStage)];
-            }
-            else
-            {
+            if (gliding[stage] && end == numSamples)
+                designInto (stage, nextBands, glideTargets.hp, glideTargets.lp);
+            else if (gliding[stage])
                 next.design (stage, nextBands, glideTargets.hp, glideTargets.lp);
-            }
-        }
 
         FilterStage::processChain (chain, count, left + start, right != nullptr ? right + start : nullptr, end - start);
 
@@ -429,7 +430,8 @@ void VorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             designCoefficients();
             to = designedSetting;
 
-            // Kept only when something will glide: a static block copies nothing.
+            // Kept only when a stage changes (designs it then takes, not makes again): a static
+            // block copies nothing.
             for (int stage = 0; stage < Setting::numStages; ++stage)
                 if (! running.sameDesign (to, stage))
                 {
