@@ -297,11 +297,19 @@ void VLFreqResponse::paint (juce::Graphics& g)
     const float xL = plotLeft(), xR = plotRight(), yT = plotTop(), yB = plotBottom();
     const juce::Colour bright (0xffcccccc), text (0xff999999), faint (0x33999999);
 
+    // Lines one pixel wide at 1x stay one device pixel on a scaled screen, on the device pixel
+    // nearest their place, rather than growing with the scale.
+    const float d = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float hairline = 1.0f / d;
+    const auto onDevicePixel = [d] (float v)
+    {
+        return std::floor (v * d + 0.5f) / d;
+    };
+
     for (int i = 0; i < 9; ++i)
     {
         const int level = -24 + 6 * i;
-        const int y = static_cast<int> (yForDb (static_cast<float> (level)) + 0.5f);
-        const auto yf = static_cast<float> (y);
+        const float yf = onDevicePixel (yForDb (static_cast<float> (level)));
 
         if (i % 2 == 0)
         {
@@ -319,7 +327,7 @@ void VLFreqResponse::paint (juce::Graphics& g)
         }
 
         if (xR > xL)
-            g.drawHorizontalLine (y, xL, xR);
+            g.fillRect (juce::Rectangle<float> (xL, yf, xR - xL, hairline));
     }
 
     static constexpr float gridFreqs[10] = { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 };
@@ -327,8 +335,7 @@ void VLFreqResponse::paint (juce::Graphics& g)
     for (int i = 0; i < 10; ++i)
     {
         const float f = gridFreqs[i];
-        const int x = static_cast<int> (xForFreq (f) + 0.5f);
-        const auto xf = static_cast<float> (x);
+        const float xf = onDevicePixel (xForFreq (f));
 
         if (i == 2 || i == 5 || i == 8)
         {
@@ -347,7 +354,7 @@ void VLFreqResponse::paint (juce::Graphics& g)
         }
 
         if (yB > yT)
-            g.drawVerticalLine (x, yT, yB);
+            g.fillRect (juce::Rectangle<float> (xf, yT, hairline, yB - yT));
     }
 
     const auto plot = juce::Rectangle<int>::leftTopRightBottom (juce::roundToInt (xL), juce::roundToInt (yT),
@@ -362,16 +369,16 @@ void VLFreqResponse::paint (juce::Graphics& g)
             if (handles[j]->isMouseOver() || handles[j]->isDragging)
             {
                 g.setColour (handles[j]->colour);
-                g.strokePath (path (j), juce::PathStrokeType (1.0f));
+                g.strokePath (path (j), juce::PathStrokeType (hairline));
             }
         }
 
         g.setColour (juce::Colours::white);
-        g.strokePath (sumPath, juce::PathStrokeType (1.0f));
+        g.strokePath (sumPath, juce::PathStrokeType (hairline));
     }
 
     g.setColour (bright);
-    g.drawRect (plot, 1);
+    g.drawRect (plot.toFloat(), hairline);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "KnobLabel.h"
+#include "PanelArtwork.h"
 
 #include "BinaryData.h"
 
@@ -43,7 +44,7 @@ VLKnobLabel::VLKnobLabel (const juce::String& name, int x, int y, int width, int
     : juce::Slider (name),
       PlaceableWidget (x, y, width, height),
       decimals (numDecimals),
-      glyphs (juce::ImageCache::getFromMemory (BinaryData::digits_png, BinaryData::digits_pngSize), 13)
+      glyphs (PanelArtwork::load ("digits_png"), 13)
 {
     glyphs.fillAlpha = true;
 
@@ -170,18 +171,42 @@ void VLKnobLabel::paint (juce::Graphics& g)
     if (count == 0)
         return;
 
-    juce::Image line (juce::Image::ARGB, static_cast<int> (glyphWidth) * count, static_cast<int> (glyphHeight), true);
+    // The glyphs as drawn for this size and screen: 5x7 cells at 1x, 7x10 at 1.5x, 10x14 at 2x.
+    const float d = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float wantedWidth = glyphWidth * glyphScale * d, wantedHeight = glyphHeight * glyphScale * d;
+    const auto cells = glyphs.stripFor (wantedWidth, wantedHeight);
+    const int cellWidth = cells.getWidth(), cellHeight = cells.getHeight() / juce::jmax (1, glyphs.numFrames);
+
+    if (cellWidth <= 0 || cellHeight <= 0)
+        return;
+
+    juce::Image line (juce::Image::ARGB, cellWidth * count, cellHeight, true);
 
     {
         juce::Graphics lineGraphics (line);
         lineGraphics.setColour (juce::Colour (0xffdddddd));
 
         for (int i = 0; i < count; ++i)
-            glyphs.paintIndexed (lineGraphics, { static_cast<float> (i) * glyphWidth, 0.0f, glyphWidth, glyphHeight },
+            glyphs.paintIndexed (lineGraphics, juce::Rectangle<int> (i * cellWidth, 0, cellWidth, cellHeight).toFloat(),
                                  glyphFrameOf (text[i]));
     }
 
-    g.drawImage (line, glyphArea (count), juce::RectanglePlacement::stretchToFit, false);
+    // Cells drawn for this size go on pixel for pixel, centred on whole device pixels; a half
+    // pixel of centring would blur every stroke.
+    if (std::abs (static_cast<float> (cellWidth) - wantedWidth) <= 1.0f &&
+        std::abs (static_cast<float> (cellHeight) - wantedHeight) <= 1.0f)
+    {
+        const float x =
+            std::round ((static_cast<float> (getWidth()) * d - static_cast<float> (line.getWidth())) * 0.5f);
+        const float y =
+            std::round ((static_cast<float> (getHeight()) * d - static_cast<float> (line.getHeight())) * 0.5f);
+        g.drawImageTransformed (line, juce::AffineTransform::scale (1.0f / d).translated (x / d, y / d), false);
+    }
+    else
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (line, glyphArea (count), juce::RectanglePlacement::stretchToFit, false);
+    }
 }
 
 juce::Rectangle<float> VLKnobLabel::glyphArea (int numCharacters) const noexcept

@@ -13,7 +13,8 @@ const char* const knobParameterIds[16] = { "Freq_Low", "Freq_LoMid", "Freq_HiMid
 VorlaAudioProcessorEditor::VorlaAudioProcessorEditor (VorlaAudioProcessor& p)
     : AudioProcessorEditor (p),
       audioProcessor (p),
-      background (strip (BinaryData::background_png, BinaryData::background_pngSize)),
+      background (juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize)),
+      backgroundArt (strip ("background_png"), 1),
       freqResponse (p),
       switches (std::make_unique<Switches>()),
       knobs (std::make_unique<Knobs>()),
@@ -103,8 +104,10 @@ void VorlaAudioProcessorEditor::resized()
 
 void VorlaAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    // The copy drawn for this size × the screen's scale, pixel for pixel (the large panel's half
+    // pixel at the bottom is cut off rather than the whole panel resampled).
+    if (background.isValid())
+        backgroundArt.paintIndexed (g, getLocalBounds().toFloat(), 0);
 }
 
 void VorlaAudioProcessorEditor::buttonClicked (juce::Button* button)

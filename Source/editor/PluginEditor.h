@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 #include "FreqResponse.h"
 #include "KnobLabel.h"
+#include "PanelArtwork.h"
 #include "PanelLayout.h"
 #include "Widgets.h"
 
@@ -33,35 +34,31 @@ public:
     /** Sizes the editor, the display and the size toggle from the processor's guiSize. */
     void applyGuiSize();
 
-    static juce::Image strip (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+    /** An embedded image by resource name ("knob_low_png"), with its copies drawn at larger scales. */
+    static ScaledImage strip (const char* resourceName) { return PanelArtwork::load (resourceName); }
 
     /** The nine toggles: the size switch, the cut filters, the bands and the shelf switches. */
     struct Switches
     {
-        static VLToggle band (const char* name, juce::Image image, int b)
+        static VLToggle band (const char* name, ScaledImage image, int b)
         {
             return { name, std::move (image), PanelLayout::columnX[b], PanelLayout::bandToggleY };
         }
 
-        static VLToggle at (const char* name, juce::Image image, PanelLayout::Point p)
+        static VLToggle at (const char* name, ScaledImage image, PanelLayout::Point p)
         {
             return { name, std::move (image), p.x, p.y };
         }
 
-        VLToggle size =
-            at ("size", strip (BinaryData::toggle_size_png, BinaryData::toggle_size_pngSize), PanelLayout::sizeToggle);
-        VLToggle loPass =
-            at ("loPass", strip (BinaryData::toggle_lp_png, BinaryData::toggle_lp_pngSize), PanelLayout::lpToggle);
-        VLToggle hiPass =
-            at ("hiPass", strip (BinaryData::toggle_hp_png, BinaryData::toggle_hp_pngSize), PanelLayout::hpToggle);
-        VLToggle low = band ("low", strip (BinaryData::toggle_low_png, BinaryData::toggle_low_pngSize), 0);
-        VLToggle loMid = band ("loMid", strip (BinaryData::toggle_lomid_png, BinaryData::toggle_lomid_pngSize), 1);
-        VLToggle hiMid = band ("hiMid", strip (BinaryData::toggle_himid_png, BinaryData::toggle_himid_pngSize), 2);
-        VLToggle high = band ("high", strip (BinaryData::toggle_high_png, BinaryData::toggle_high_pngSize), 3);
-        VLToggle loShelf = at ("loShelf", strip (BinaryData::switch_shelf_png, BinaryData::switch_shelf_pngSize),
-                               PanelLayout::loShelfSwitch);
-        VLToggle hiShelf = at ("hiShelf", strip (BinaryData::switch_shelf_png, BinaryData::switch_shelf_pngSize),
-                               PanelLayout::hiShelfSwitch);
+        VLToggle size = at ("size", strip ("toggle_size_png"), PanelLayout::sizeToggle);
+        VLToggle loPass = at ("loPass", strip ("toggle_lp_png"), PanelLayout::lpToggle);
+        VLToggle hiPass = at ("hiPass", strip ("toggle_hp_png"), PanelLayout::hpToggle);
+        VLToggle low = band ("low", strip ("toggle_low_png"), 0);
+        VLToggle loMid = band ("loMid", strip ("toggle_lomid_png"), 1);
+        VLToggle hiMid = band ("hiMid", strip ("toggle_himid_png"), 2);
+        VLToggle high = band ("high", strip ("toggle_high_png"), 3);
+        VLToggle loShelf = at ("loShelf", strip ("switch_shelf_png"), PanelLayout::loShelfSwitch);
+        VLToggle hiShelf = at ("hiShelf", strip ("switch_shelf_png"), PanelLayout::hiShelfSwitch);
 
         juce::Array<VLToggle*> all { &size, &loPass, &hiPass, &low, &loMid, &hiMid, &high, &loShelf, &hiShelf };
     };
@@ -69,14 +66,14 @@ public:
     /** The sixteen knobs: frequency, Q and level of each band, then the cut filters. */
     struct Knobs
     {
-        static juce::Image bandStrip (int b)
+        static ScaledImage bandStrip (int b)
         {
             switch (b)
             {
-                case 0: return strip (BinaryData::knob_low_png, BinaryData::knob_low_pngSize);
-                case 1: return strip (BinaryData::knob_lomid_png, BinaryData::knob_lomid_pngSize);
-                case 2: return strip (BinaryData::knob_himid_png, BinaryData::knob_himid_pngSize);
-                default: return strip (BinaryData::knob_high_png, BinaryData::knob_high_pngSize);
+                case 0: return strip ("knob_low_png");
+                case 1: return strip ("knob_lomid_png");
+                case 2: return strip ("knob_himid_png");
+                default: return strip ("knob_high_png");
             }
         }
 
@@ -88,7 +85,7 @@ public:
 
         static VLKnob cut (const char* name, PanelLayout::Point at)
         {
-            return { name, strip (BinaryData::knob_cut_png, BinaryData::knob_cut_pngSize), at.x, at.y, true };
+            return { name, strip ("knob_cut_png"), at.x, at.y, true };
         }
 
         VLKnob freqLow = band ("freqLow", 0, 0), freqLoMid = band ("freqLoMid", 1, 0),
@@ -98,10 +95,10 @@ public:
         VLKnob gainLow = band ("gainLow", 0, 2), gainLoMid = band ("gainLoMid", 1, 2),
                gainHiMid = band ("gainHiMid", 2, 2), gainHigh = band ("gainHigh", 3, 2);
         VLKnob freqHp = cut ("freqHp", PanelLayout::hpFreqKnob), freqLp = cut ("freqLp", PanelLayout::lpFreqKnob);
-        VLKnob orderHp { "orderHp", strip (BinaryData::knob_order_hp_png, BinaryData::knob_order_hp_pngSize),
-                         PanelLayout::hpOrderKnob.x, PanelLayout::hpOrderKnob.y, false };
-        VLKnob orderLp { "orderLp", strip (BinaryData::knob_order_lp_png, BinaryData::knob_order_lp_pngSize),
-                         PanelLayout::lpOrderKnob.x, PanelLayout::lpOrderKnob.y, false };
+        VLKnob orderHp { "orderHp", strip ("knob_order_hp_png"), PanelLayout::hpOrderKnob.x, PanelLayout::hpOrderKnob.y,
+                         false };
+        VLKnob orderLp { "orderLp", strip ("knob_order_lp_png"), PanelLayout::lpOrderKnob.x, PanelLayout::lpOrderKnob.y,
+                         false };
 
         juce::Array<VLKnob*> all { &freqLow, &freqLoMid, &freqHiMid, &freqHigh, &qLow,   &qLoMid, &qHiMid,  &qHigh,
                                    &gainLow, &gainLoMid, &gainHiMid, &gainHigh, &freqHp, &freqLp, &orderHp, &orderLp };
@@ -137,7 +134,9 @@ public:
     };
 
     VorlaAudioProcessor& audioProcessor;
+    /** The 1x panel; painted through backgroundArt, which also holds the copies drawn larger. */
     juce::Image background;
+    VLMultiImage backgroundArt;
     VLFreqResponse freqResponse;
     std::unique_ptr<Switches> switches;
     std::unique_ptr<Knobs> knobs;

@@ -138,18 +138,21 @@ void VLSpectrumView::trace (const std::vector<float>& levels, juce::Path& line, 
 
 void VLSpectrumView::paint (juce::Graphics& g) const
 {
+    // Line widths in device pixels, as thin on a scaled screen as at 1x.
+    const float hairline = 1.0f / g.getInternalContext().getPhysicalPixelScaleFactor();
+
     if (! outputFill.isEmpty())
     {
         g.setColour (juce::Colour (PanelLayout::analyserFill));
         g.fillPath (outputFill);
         g.setColour (juce::Colour (PanelLayout::analyserEdge));
-        g.strokePath (outputLine, juce::PathStrokeType (1.0f));
+        g.strokePath (outputLine, juce::PathStrokeType (hairline));
     }
 
     if (! inputLine.isEmpty())
     {
         g.setColour (juce::Colour (PanelLayout::analyserInput));
-        g.strokePath (inputLine, juce::PathStrokeType (0.75f));
+        g.strokePath (inputLine, juce::PathStrokeType (0.75f * hairline));
     }
 }
 

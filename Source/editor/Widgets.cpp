@@ -3,8 +3,9 @@
 #include <cmath>
 #include <limits>
 
-VLMultiImage::VLMultiImage (juce::Image strip, int frames)
-    : image (std::move (strip)),
+VLMultiImage::VLMultiImage (ScaledImage strip, int frames)
+    : image (std::move (strip.image)),
+      larger (std::move (strip.larger)),
       numFrames (frames > 0 ? frames : 0),
       frameHeight (frames > 0 ? image.getHeight() / frames : 0)
 {
@@ -18,18 +19,58 @@ int VLMultiImage::clampedIndex (int index) const
     return index < 0 ? 0 : juce::jmin (index, numFrames - 1);
 }
 
+juce::Image VLMultiImage::stripFor (float deviceWidth, float deviceHeight) const
+{
+    const auto fills = [&] (float scale)
+    {
+        return static_cast<float> (image.getWidth()) * scale >= deviceWidth - 1.0f &&
+               static_cast<float> (frameHeight) * scale >= deviceHeight - 1.0f;
+    };
+
+    if (larger.empty() || fills (1.0f))
+        return image;
+
+    const auto* chosen = &larger.back();
+
+    for (const auto& drawn : larger)
+    {
+        if (fills (drawn.scale))
+        {
+            chosen = &drawn;
+            break;
+        }
+    }
+
+    auto strip = juce::ImageCache::getFromMemory (chosen->data, chosen->size);
+    return strip.isValid() && strip.getHeight() >= numFrames ? strip : image;
+}
+
 void VLMultiImage::paintIndexed (juce::Graphics& g, juce::Rectangle<float> area, int index) const
 {
     if (! image.isValid() || numFrames <= 0 || frameHeight <= 0)
         return;
 
-    const auto frame = image.getClippedImage ({ 0, clampedIndex (index) * frameHeight, image.getWidth(), frameHeight });
+    // Device pixels per unit of `area`: the editor's scale is in the area, the host's and the
+    // screen's in the context.
+    const float d = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float deviceWidth = area.getWidth() * d, deviceHeight = area.getHeight() * d;
+    const auto source = stripFor (deviceWidth, deviceHeight);
+    const int height = source.getHeight() / numFrames;
+    const auto frame = source.getClippedImage ({ 0, clampedIndex (index) * height, source.getWidth(), height });
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (frame, area, juce::RectanglePlacement::stretchToFit, fillAlpha);
+
+    // A copy drawn for this size goes on pixel for pixel, even where the layout's rounding made
+    // the area a pixel narrower or wider: crisp beats a resampled half pixel.
+    if (std::abs (static_cast<float> (frame.getWidth()) - deviceWidth) <= 1.0f &&
+        std::abs (static_cast<float> (frame.getHeight()) - deviceHeight) <= 1.0f)
+        g.drawImageTransformed (frame, juce::AffineTransform::scale (1.0f / d).translated (area.getX(), area.getY()),
+                                fillAlpha);
+    else
+        g.drawImage (frame, area, juce::RectanglePlacement::stretchToFit, fillAlpha);
 }
 
 //==============================================================================
-PlaceableWidget::PlaceableWidget (juce::Image image, int frames, int x, int y)
+PlaceableWidget::PlaceableWidget (ScaledImage image, int frames, int x, int y)
     : strip (std::move (image), frames),
       baseBounds (x, y, strip.image.isValid() ? strip.image.getWidth() : 0, strip.frameHeight)
 {
@@ -50,10 +91,10 @@ juce::Rectangle<int> PlaceableWidget::placed (juce::Rectangle<int> base, float s
 }
 
 //==============================================================================
-VLKnob::VLKnob (const juce::String& name, juce::Image image, int x, int y, bool isLogarithmic)
+VLKnob::VLKnob (const juce::String& name, ScaledImage image, int x, int y, bool isLogarithmic)
     : juce::Slider (name),
       // A strip shorter than one square frame holds no frame; such a knob paints nothing.
-      PlaceableWidget (image, image.getWidth() > 0 ? image.getHeight() / image.getWidth() : 0, x, y),
+      PlaceableWidget (image, image.image.getWidth() > 0 ? image.image.getHeight() / image.image.getWidth() : 0, x, y),
       logarithmic (isLogarithmic)
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
@@ -105,7 +146,7 @@ void VLKnob::mouseDrag (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-VLToggle::VLToggle (const juce::String& name, juce::Image image, int x, int y)
+VLToggle::VLToggle (const juce::String& name, ScaledImage image, int x, int y)
     : juce::Button (name), PlaceableWidget (std::move (image), 2, x, y)
 {
     setClickingTogglesState (true);

@@ -3,9 +3,32 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 /** With Shift held a drag moves at this fraction of its speed, for fine settings. */
 constexpr float fineDragFactor = 0.2f;
+
+/** A panel image as drawn at 1x, with the copies drawn at larger scales for the large panel and
+    HiDPI screens. Those stay encoded until a widget first needs them.
+*/
+struct ScaledImage
+{
+    /** A copy drawn at `scale` times the 1x size: PNG bytes, decoded through the image cache. */
+    struct Drawn
+    {
+        float scale;
+        const void* data;
+        int size;
+    };
+
+    ScaledImage() = default;
+    /** An image drawn at 1x only. */
+    ScaledImage (juce::Image oneX) : image (std::move (oneX)) {} // NOLINT: an image converts on purpose
+
+    juce::Image image;
+    /** Smallest scale first. */
+    std::vector<Drawn> larger;
+};
 
 /** A strip of equally tall frames stacked vertically, painting one frame at a time. */
 struct VLMultiImage
@@ -13,15 +36,24 @@ struct VLMultiImage
     VLMultiImage() = default;
 
     /** A strip of `frames` frames; the frame height is the strip's height / frames. */
-    VLMultiImage (juce::Image strip, int frames);
+    VLMultiImage (ScaledImage strip, int frames);
 
-    /** Paints frame `index` (remapped, then clamped into the strip) stretched over `area`. */
+    /** Paints frame `index` (remapped, then clamped into the strip) over `area`, from the
+        smallest drawn copy that fills the area's device pixels: pixel for pixel when the copy is
+        drawn for that size (within a pixel of rounding), else resampled to fit. */
     void paintIndexed (juce::Graphics& g, juce::Rectangle<float> area, int index) const;
 
     /** Index clamped into 0..numFrames - 1, after the optional remapping. */
     int clampedIndex (int index) const;
 
+    /** The strip to draw one frame into `deviceWidth` x `deviceHeight` device pixels: the
+        smallest drawn copy at most a pixel short of that (rounding), or the largest there is. */
+    juce::Image stripFor (float deviceWidth, float deviceHeight) const;
+
+    /** The 1x strip. */
     juce::Image image;
+    /** The copies drawn at larger scales, smallest first. */
+    std::vector<ScaledImage::Drawn> larger;
     int numFrames = 0;
     int frameHeight = 0;
     /** Draw the frame's alpha filled with the context's colour instead of its own colours. */
@@ -35,7 +67,7 @@ class PlaceableWidget
 {
 public:
     /** A widget the size of one frame of `strip`, at (x, y) on the panel. */
-    PlaceableWidget (juce::Image strip, int frames, int x, int y);
+    PlaceableWidget (ScaledImage strip, int frames, int x, int y);
     /** A widget without a strip, covering the given base rectangle. */
     PlaceableWidget (int x, int y, int width, int height);
     virtual ~PlaceableWidget() = default;
@@ -55,7 +87,7 @@ public:
 class VLKnob : public juce::Slider, public PlaceableWidget
 {
 public:
-    VLKnob (const juce::String& name, juce::Image strip, int x, int y, bool logarithmic);
+    VLKnob (const juce::String& name, ScaledImage strip, int x, int y, bool logarithmic);
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -77,7 +109,7 @@ private:
 class VLToggle : public juce::Button, public PlaceableWidget
 {
 public:
-    VLToggle (const juce::String& name, juce::Image strip, int x, int y);
+    VLToggle (const juce::String& name, ScaledImage strip, int x, int y);
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 };

@@ -1,8 +1,12 @@
 #include "BinaryData.h"
+#include "editor/ArtworkScales.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -69,13 +73,54 @@ TEST (ImageResources, DecodeThroughTheImageCacheAtTheirExactSizes)
     }
 }
 
-TEST (ImageResources, BackgroundIsOpaque)
+TEST (ImageResources, EveryImageIsAlsoDrawnAtEachLargerScaleWithTheSameFrames)
 {
-    const auto background = decode (resources[0]);
+    for (const auto& row : resources)
+    {
+        for (const auto& drawn : ArtworkScales::drawn)
+        {
+            const auto name = juce::String (row.name) + drawn.suffix;
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource ((name + "_png").toRawUTF8(), size);
+            ASSERT_NE (data, nullptr) << name;
+            const auto image = juce::ImageCache::getFromMemory (data, size);
+            ASSERT_TRUE (image.isValid()) << name;
 
-    for (int y = 0; y < background.getHeight(); ++y)
-        for (int x = 0; x < background.getWidth(); ++x)
-            ASSERT_EQ (background.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
+            // Shapes are rounded up to whole pixels (a 13-pixel toggle frame is 20 at 1.5x); the
+            // digits' font pixels are whole blocks, so their cells round down (5x7 is 7x10 at 1.5x).
+            const bool digits = juce::String (row.name) == "digits";
+            const auto scaled = [&] (int n)
+            {
+                const float v = static_cast<float> (n) * drawn.scale;
+                return static_cast<int> (digits ? std::floor (v) : std::ceil (v));
+            };
+
+            EXPECT_EQ (image.getWidth(), scaled (row.width)) << name;
+            EXPECT_EQ (image.getHeight(), scaled (row.height / row.frames) * row.frames) << name;
+
+            for (int frame = 1; frame < row.frames; frame += juce::jmax (1, row.frames / 7))
+                EXPECT_TRUE (framesDiffer (image, image.getHeight() / row.frames, frame)) << name << " frame " << frame;
+        }
+    }
+}
+
+TEST (ImageResources, BackgroundIsOpaqueAtEveryScale)
+{
+    std::vector<juce::Image> backgrounds { decode (resources[0]) };
+
+    for (const auto& drawn : ArtworkScales::drawn)
+    {
+        int size = 0;
+        const auto* data =
+            BinaryData::getNamedResource ((juce::String ("background") + drawn.suffix + "_png").toRawUTF8(), size);
+        backgrounds.push_back (juce::ImageCache::getFromMemory (data, size));
+    }
+
+    for (const auto& background : backgrounds)
+        for (int y = 0; y < background.getHeight(); ++y)
+            for (int x = 0; x < background.getWidth(); ++x)
+                ASSERT_EQ (background.getPixelAt (x, y).getAlpha(), 255)
+                    << background.getWidth() << " wide at " << x << ", " << y;
 }
 
 TEST (ImageResources, DigitCellsAreWhiteGlyphsRightOfAnEmptyColumn)

@@ -1,4 +1,5 @@
 #include "BinaryData.h"
+#include "editor/PanelArtwork.h"
 #include "editor/PanelLayout.h"
 #include "editor/Widgets.h"
 
@@ -112,6 +113,70 @@ TEST (KnobFrames, PaintExactlyTheChosenFrameAtOneAndOneAndAHalf)
     VLKnob empty ("empty", juce::Image (juce::Image::ARGB, 28, 10, true), 0, 0, false);
     EXPECT_EQ (empty.strip.numFrames, 0);
     render (28, 28, [&] (auto& g) { empty.paint (g); });
+}
+
+TEST (KnobFrames, ComeFromTheSmallestDrawnCopyThatFillsTheirDevicePixels)
+{
+    const auto art = PanelArtwork::load ("knob_low_png");
+    ASSERT_EQ (art.larger.size(), 3u);
+    const VLMultiImage strip (art, 240);
+
+    struct Row
+    {
+        float devicePixels;
+        int expectedWidth;
+        const char* what;
+    };
+
+    const Row rows[] = {
+        { 28.0f, 28, "1x" },
+        { 29.0f, 28, "a pixel of layout rounding stays 1x" },
+        { 30.0f, 42, "just above 1x takes 1.5x, downsampled" },
+        { 41.0f, 42, "the large size a pixel short" },
+        { 42.0f, 42, "the large size" },
+        { 43.0f, 42, "the large size a pixel over" },
+        { 44.0f, 56, "above 1.5x takes 2x" },
+        { 56.0f, 56, "HiDPI scale 2" },
+        { 63.0f, 84, "the large size at host scale 1.5 takes 3x" },
+        { 84.0f, 84, "the large size at scale 2" },
+        { 112.0f, 84, "beyond 3x the largest there is" },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (strip.stripFor (row.devicePixels, row.devicePixels).getWidth(), row.expectedWidth) << row.what;
+
+    // With no larger copies every size takes the 1x strip.
+    EXPECT_EQ (VLMultiImage (art.image, 240).stripFor (84.0f, 84.0f).getWidth(), 28);
+}
+
+TEST (KnobFrames, PaintTheDrawnCopyPixelForPixelAtTheLargeSizeAndOnAScaledScreen)
+{
+    const auto art = PanelArtwork::load ("knob_low_png");
+    VLKnob knob ("freqLow", art, 15, 141, true);
+    knob.setRange (20.0, 20000.0);
+    knob.setValue (1000.0, juce::dontSendNotification);
+
+    struct Row
+    {
+        float guiSize, screenScale;
+        size_t copy; // index into art.larger
+    };
+
+    for (const auto& row : { Row { 1.5f, 1.0f, 0 }, Row { 1.0f, 2.0f, 1 }, Row { 1.5f, 2.0f, 2 } })
+    {
+        knob.scale = row.guiSize;
+        knob.setBounds (knob.placedBounds());
+        const auto copy = juce::ImageCache::getFromMemory (art.larger[row.copy].data, art.larger[row.copy].size);
+        const int size = copy.getWidth();
+        const auto painted = render (size, size,
+                                     [&] (auto& g)
+                                     {
+                                         g.addTransform (juce::AffineTransform::scale (row.screenScale));
+                                         knob.paint (g);
+                                     });
+        EXPECT_TRUE (samePixels (painted, frameOf (copy, size, 135)))
+            << "size " << row.guiSize << " on a screen scaled " << row.screenScale;
+    }
 }
 
 TEST (Toggles, ShowTheOnFrameWhileOnOrHeldAndIgnoreHovering)

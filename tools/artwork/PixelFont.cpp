@@ -1,5 +1,8 @@
 #include "PixelFont.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace PixelFont
 {
 namespace
@@ -69,8 +72,9 @@ int widthOf (const Glyph& glyph)
     return static_cast<int> (std::strlen (glyph.rows[0]));
 }
 
+/** Calls plot (x0, y0, x1, y1) for each ink cell of `text`, in device pixels from the caption's top left. */
 template <typename Plot>
-void forEachInkPixel (const juce::String& text, Plot plot)
+void forEachInkCell (const juce::String& text, float scale, Plot plot)
 {
     int x = 0;
 
@@ -84,9 +88,13 @@ void forEachInkPixel (const juce::String& text, Plot plot)
         for (int row = 0; row < 5; ++row)
             for (int column = 0; column < widthOf (*glyph); ++column)
                 if (glyph->rows[row][column] == '#')
-                    plot (x + column, row);
+                {
+                    const int w = widthOf (*glyph);
+                    plot (x + cellEdge (column, w, scale), cellEdge (row, 5, scale),
+                          x + cellEdge (column + 1, w, scale), cellEdge (row + 1, 5, scale));
+                }
 
-        x += widthOf (*glyph) + 1;
+        x += cellEdge (widthOf (*glyph), widthOf (*glyph), scale) + glyphGap (scale);
     }
 }
 
@@ -106,32 +114,70 @@ const Glyph* labelGlyph (char c)
     return findIn (labelGlyphs, c);
 }
 
-int captionWidth (const juce::String& text)
+int cellEdge (int i, int n, float scale) noexcept
+{
+    const int whole = static_cast<int> (std::floor (scale));
+    const bool fractional = scale > static_cast<float> (whole);
+    int edge = 0;
+
+    for (int k = 0; k < i; ++k)
+        edge += whole + (fractional && juce::jmin (k, n - 1 - k) % 2 == 1 ? 1 : 0);
+
+    return edge;
+}
+
+int glyphGap (float scale) noexcept
+{
+    return static_cast<int> (std::floor (scale + 0.5f));
+}
+
+int captionHeight (float scale) noexcept
+{
+    return cellEdge (5, 5, scale);
+}
+
+int captionWidth (const juce::String& text, float scale)
 {
     int width = 0;
 
     for (auto c : text)
         if (const auto* glyph = captionGlyph (static_cast<char> (c)))
-            width += widthOf (*glyph) + 1;
+            width += cellEdge (widthOf (*glyph), widthOf (*glyph), scale) + glyphGap (scale);
 
-    return juce::jmax (0, width - 1);
+    return juce::jmax (0, width - glyphGap (scale));
 }
 
-void drawCaption (juce::Image& image, const juce::String& text, int x, int y, juce::Colour colour)
+void drawCaption (juce::Image& image, const juce::String& text, int x, int y, juce::Colour colour, float scale)
 {
-    forEachInkPixel (text, [&] (int u, int v) { blend (image, x + u, y + v, colour); });
+    forEachInkCell (text, scale,
+                    [&] (int x0, int y0, int x1, int y1)
+                    {
+                        for (int v = y0; v < y1; ++v)
+                            for (int u = x0; u < x1; ++u)
+                                blend (image, x + u, y + v, colour);
+                    });
 }
 
-void drawVerticalCaption (juce::Image& image, const juce::String& text, int x, int y, juce::Colour colour)
+void drawVerticalCaptionCentred (juce::Image& image, const juce::String& text, float cx, float cy, juce::Colour colour,
+                                 float scale)
 {
-    const int length = captionWidth (text);
-    forEachInkPixel (text, [&] (int u, int v) { blend (image, x + v, y + length - 1 - u, colour); });
+    const int length = captionWidth (text, scale);
+    const int x = juce::roundToInt (cx * scale - static_cast<float> (captionHeight (scale)) * 0.5f);
+    const int y = juce::roundToInt (cy * scale - static_cast<float> (length) * 0.5f);
+    forEachInkCell (text, scale,
+                    [&] (int x0, int y0, int x1, int y1)
+                    {
+                        for (int v = y0; v < y1; ++v)
+                            for (int u = x0; u < x1; ++u)
+                                blend (image, x + v, y + length - 1 - u, colour);
+                    });
 }
 
-void drawCaptionCentred (juce::Image& image, const juce::String& text, float cx, float cy, juce::Colour colour)
+void drawCaptionCentred (juce::Image& image, const juce::String& text, float cx, float cy, juce::Colour colour,
+                         float scale)
 {
-    const int x = juce::roundToInt (cx - static_cast<float> (captionWidth (text)) * 0.5f);
-    const int y = juce::roundToInt (cy - 2.5f);
-    drawCaption (image, text, x, y, colour);
+    const int x = juce::roundToInt (cx * scale - static_cast<float> (captionWidth (text, scale)) * 0.5f);
+    const int y = juce::roundToInt (cy * scale - static_cast<float> (captionHeight (scale)) * 0.5f);
+    drawCaption (image, text, x, y, colour, scale);
 }
 } // namespace PixelFont

@@ -1,5 +1,6 @@
 // Renders the plug-in's editor to PNG at both sizes, with the defaults and with a working
-// setting: the way to look at the panel as a user sees it.
+// setting, and the working setting again on a screen scaled by 2 (as a HiDPI host shows it):
+// the way to look at the panel as a user sees it.
 // Usage: vorla-snapshot OUTPUT_DIR
 // With an X display (for example under xvfb-run) the working setting is shown in a window with
 // the pointer resting on the HiMid band's handle, so its own curve and the handles show too.
@@ -21,9 +22,9 @@ void setPlain (VorlaAudioProcessor& p, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-bool save (juce::Component& editor, const juce::File& file)
+bool save (juce::Component& editor, float screenScale, const juce::File& file)
 {
-    const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), true, screenScale);
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
@@ -77,8 +78,8 @@ void playMusicLikeNoise (VorlaAudioProcessor& processor)
 
 /** The editor at the processor's size, its display brought up to date as its timers would; with
     `music`, the analyser shows the input and output of a second of music-like noise. */
-bool render (VorlaAudioProcessor& processor, float scale, int hoveredHandle, bool withWindow, bool music,
-             const juce::File& file)
+bool render (VorlaAudioProcessor& processor, float scale, float screenScale, int hoveredHandle, bool withWindow,
+             bool music, const juce::File& file)
 {
     processor.guiSize = scale;
     VorlaAudioProcessorEditor editor (processor);
@@ -105,7 +106,7 @@ bool render (VorlaAudioProcessor& processor, float scale, int hoveredHandle, boo
         vorla::test::runMessagesFor (300);
     }
 
-    return save (editor, file);
+    return save (editor, screenScale, file);
 }
 } // namespace
 
@@ -152,9 +153,12 @@ int main (int argc, char** argv)
     {
         const auto suffix = juce::String (scale > 1.0f ? "large" : "normal");
 
-        if (! render (defaults, scale, -1, withWindow, false,
+        if (! render (defaults, scale, 1.0f, -1, withWindow, false,
                       dir.getChildFile ("editor-defaults-" + suffix + ".png")) ||
-            ! render (working, scale, 2, withWindow, true, dir.getChildFile ("editor-working-" + suffix + ".png")))
+            ! render (working, scale, 1.0f, 2, withWindow, true,
+                      dir.getChildFile ("editor-working-" + suffix + ".png")) ||
+            ! render (working, scale, 2.0f, 2, withWindow, true,
+                      dir.getChildFile ("editor-working-" + suffix + "-screen-scale-2.png")))
             return 1;
     }
 
