@@ -41,8 +41,13 @@ juce::Image VLMultiImage::stripFor (float deviceWidth, float deviceHeight) const
         }
     }
 
-    auto strip = juce::ImageCache::getFromMemory (chosen->data, chosen->size);
-    return strip.isValid() && strip.getHeight() >= numFrames ? strip : image;
+    if (decodedData != chosen->data)
+    {
+        decoded = juce::ImageCache::getFromMemory (chosen->data, chosen->size);
+        decodedData = chosen->data;
+    }
+
+    return decoded.isValid() && decoded.getHeight() >= numFrames ? decoded : image;
 }
 
 void VLMultiImage::paintIndexed (juce::Graphics& g, juce::Rectangle<float> area, int index) const

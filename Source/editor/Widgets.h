@@ -54,6 +54,10 @@ struct VLMultiImage
     juce::Image image;
     /** The copies drawn at larger scales, smallest first. */
     std::vector<ScaledImage::Drawn> larger;
+    /** The copy last decoded, held so the image cache never lets it go and decodes it again in
+        the middle of a gesture. */
+    mutable juce::Image decoded;
+    mutable const void* decodedData = nullptr;
     int numFrames = 0;
     int frameHeight = 0;
     /** Draw the frame's alpha filled with the context's colour instead of its own colours. */
