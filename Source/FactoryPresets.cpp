@@ -1,4 +1,5 @@
 #include "FactoryPresets.h"
+#include "ParameterIds.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,38 +18,56 @@ float slopeStep (int dbPerOctave)
     return static_cast<float> (dbPerOctave / 6 - 1);
 }
 
+using namespace ParameterIds;
+
 Values highPass (float hz, int dbPerOctave)
 {
-    return { { "Band_HP", 1.0f }, { "Freq_HP", hz }, { "Order_HP", slopeStep (dbPerOctave) } };
+    return { { id (hpEnabled), 1.0f }, { id (hpFreq), hz }, { id (hpOrder), slopeStep (dbPerOctave) } };
 }
 
 Values lowPass (float hz, int dbPerOctave)
 {
-    return { { "Band_LP", 1.0f }, { "Freq_LP", hz }, { "Order_LP", slopeStep (dbPerOctave) } };
+    return { { id (lpEnabled), 1.0f }, { id (lpFreq), hz }, { id (lpOrder), slopeStep (dbPerOctave) } };
+}
+
+int bandIndex (std::string_view name)
+{
+    const auto* found = std::find (std::begin (bandNames), std::end (bandNames), name);
+    return static_cast<int> (found - std::begin (bandNames));
+}
+
+Values band (int b, float hz, float q, float db)
+{
+    return {
+        { id (bandEnabled (b)), 1.0f }, { id (bandFreq (b)), hz }, { id (bandQ (b)), q }, { id (bandGain (b)), db }
+    };
 }
 
 /** A bell on a band: "Low", "LoMid", "HiMid" or "High". */
-Values bell (const std::string& band, float hz, float q, float db)
+Values bell (std::string_view name, float hz, float q, float db)
 {
-    Values values { { "Band_" + band, 1.0f }, { "Freq_" + band, hz }, { "Q_" + band, q }, { "Gain_" + band, db } };
+    const int b = bandIndex (name);
+    auto values = band (b, hz, q, db);
 
     // The outer bands are shelves unless told otherwise ("LoShelf" on makes the low band a bell).
-    if (band == "Low")
-        values.push_back ({ "LoShelf", 1.0f });
+    if (b == 0)
+        values.push_back ({ id (loShelf), 1.0f });
 
     return values;
 }
 
 Values lowShelf (float hz, float db)
 {
-    return { { "Band_Low", 1.0f }, { "Freq_Low", hz }, { "Q_Low", 0.707f }, { "Gain_Low", db }, { "LoShelf", 0.0f } };
+    auto values = band (0, hz, 0.707f, db);
+    values.push_back ({ id (loShelf), 0.0f });
+    return values;
 }
 
 Values highShelf (float hz, float db)
 {
-    return {
-        { "Band_High", 1.0f }, { "Freq_High", hz }, { "Q_High", 0.707f }, { "Gain_High", db }, { "HiShelf", 1.0f }
-    };
+    auto values = band (3, hz, 0.707f, db);
+    values.push_back ({ id (hiShelf), 1.0f });
+    return values;
 }
 
 Preset preset (std::string name, std::initializer_list<Values> parts)
@@ -136,10 +155,12 @@ std::string slug (const std::string& name)
 
 std::string settingText (const Value& value)
 {
-    if (value.id.rfind ("Band_", 0) == 0 || value.id.find ("Shelf") != std::string::npos)
+    const int index = indexOf (value.id);
+
+    if (isSwitch (index))
         return value.plain > 0.5f ? "on" : "off";
 
-    if (value.id.rfind ("Order_", 0) == 0)
+    if (isSlope (index))
         return std::to_string ((static_cast<int> (value.plain + 0.5f) + 1) * 6);
 
     std::ostringstream text;

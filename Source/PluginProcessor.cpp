@@ -163,23 +163,33 @@ void VorlaAudioProcessor::addParameters()
                            .withStringFromValueFunction ([] (float v, int) { return valueToOrder (v); })
                            .withValueFromStringFunction ([] (const juce::String& t) { return orderToValue (t); });
 
-    for (int b = 0; b < 4; ++b)
+    // Created in host order: the order of ParameterIds::ids is the host's parameter index.
+    using namespace ParameterIds;
+
+    for (int b = 0; b < numBands; ++b)
     {
-        const juce::String band (bandNames[b]);
-        bandEnabledParam[b] = add ("Band_" + band, switchRange, 0.0f, enabled);
-        bandFreqParam[b] = add ("Freq_" + band, freqRange, defFreqs[b], plain.withLabel ("Hz"));
-        bandQParam[b] = add ("Q_" + band, qRange, 0.707f, plain);
-        bandGainParam[b] = add ("Gain_" + band, gainRange, 0.0f, plain.withLabel ("dB"));
+        bandEnabledParam[b] = add (id (bandEnabled (b)), switchRange, 0.0f, enabled);
+        bandFreqParam[b] = add (id (bandFreq (b)), freqRange, defFreqs[b], plain.withLabel ("Hz"));
+        bandQParam[b] = add (id (bandQ (b)), qRange, 0.707f, plain);
+        bandGainParam[b] = add (id (bandGain (b)), gainRange, 0.0f, plain.withLabel ("dB"));
     }
 
-    loShelfParam = add ("LoShelf", switchRange, 0.0f, plain);
-    hiShelfParam = add ("HiShelf", switchRange, 0.0f, plain);
-    hpEnabledParam = add ("Band_HP", switchRange, 0.0f, plain);
-    hpFreqParam = add ("Freq_HP", freqRange, 20.0f, plain.withLabel ("Hz"));
-    hpOrderParam = add ("Order_HP", orderRange, 0.0f, order);
-    lpEnabledParam = add ("Band_LP", switchRange, 0.0f, plain);
-    lpFreqParam = add ("Freq_LP", freqRange, 20000.0f, plain.withLabel ("Hz"));
-    lpOrderParam = add ("Order_LP", orderRange, 0.0f, order);
+    loShelfParam = add (id (loShelf), switchRange, 0.0f, plain);
+    hiShelfParam = add (id (hiShelf), switchRange, 0.0f, plain);
+    hpEnabledParam = add (id (hpEnabled), switchRange, 0.0f, plain);
+    hpFreqParam = add (id (hpFreq), freqRange, 20.0f, plain.withLabel ("Hz"));
+    hpOrderParam = add (id (hpOrder), orderRange, 0.0f, order);
+    lpEnabledParam = add (id (lpEnabled), switchRange, 0.0f, plain);
+    lpFreqParam = add (id (lpFreq), freqRange, 20000.0f, plain.withLabel ("Hz"));
+    lpOrderParam = add (id (lpOrder), orderRange, 0.0f, order);
+
+    jassert (getParameters().size() == numParameters);
+}
+
+VorlaAudioProcessor::BandParameters VorlaAudioProcessor::band (int index) const noexcept
+{
+    jassert (index >= 0 && index < ParameterIds::numBands);
+    return { *bandEnabledParam[index], *bandFreqParam[index], *bandQParam[index], *bandGainParam[index] };
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "AnalyserFeed.h"
 #include "Chain.h"
 #include "FilterStage.h"
+#include "ParameterIds.h"
 
 #include <array>
 #include <atomic>
@@ -15,7 +16,7 @@ class VorlaAudioProcessor : public juce::AudioProcessor
 {
 public:
     /** Band names in band-index order; they complete the per-band parameter IDs. */
-    static constexpr const char* bandNames[4] = { "Low", "LoMid", "HiMid", "High" };
+    static constexpr const auto& bandNames = ParameterIds::bandNames;
     /** Default band frequencies in Hz, by band index. */
     static constexpr float defFreqs[4] = { 100.0f, 750.0f, 3000.0f, 10000.0f };
 
@@ -117,6 +118,28 @@ public:
     std::atomic<bool> analyserTap { false };
     /** The analyser's samples, from the audio thread to the editor; never waits, drops when full. */
     AnalyserFeed analyserFeed;
+
+    /** A band's parameters, as the editor reads and sets them. */
+    struct BandParameters
+    {
+        juce::RangedAudioParameter& enabled;
+        juce::RangedAudioParameter& freq;
+        juce::RangedAudioParameter& q;
+        juce::RangedAudioParameter& gain;
+    };
+
+    /** A cut filter's parameters. */
+    struct CutParameters
+    {
+        juce::RangedAudioParameter& enabled;
+        juce::RangedAudioParameter& freq;
+        juce::RangedAudioParameter& order;
+    };
+
+    /** Band `index` ("Low" to "High"). */
+    BandParameters band (int index) const noexcept;
+    CutParameters highPass() const noexcept { return { *hpEnabledParam, *hpFreqParam, *hpOrderParam }; }
+    CutParameters lowPass() const noexcept { return { *lpEnabledParam, *lpFreqParam, *lpOrderParam }; }
 
     /** The 24 parameters and the state tree "VORLA". */
     juce::AudioProcessorValueTreeState parameters;

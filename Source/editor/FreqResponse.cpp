@@ -30,13 +30,17 @@ void setParameterInOneGesture (juce::AudioProcessorParameter& parameter, float n
 //==============================================================================
 VLFreqResponse::VLFreqResponse (VorlaAudioProcessor& p) : processor (p)
 {
-    for (int b = 0; b < 4; ++b)
-        handles.add (new Handle (this, juce::Colour (PanelLayout::bandColours[b]), p.bandEnabledParam[b],
-                                 p.bandFreqParam[b], p.bandGainParam[b], p.bandQParam[b]));
+    for (int b = 0; b < ParameterIds::numBands; ++b)
+    {
+        const auto band = p.band (b);
+        handles.add (new Handle (this, juce::Colour (PanelLayout::bandColours[b]), &band.enabled, &band.freq,
+                                 &band.gain, &band.q));
+    }
 
     const juce::Colour cut (PanelLayout::cutColour);
-    handles.add (new Handle (this, cut, p.hpEnabledParam, p.hpFreqParam, nullptr, p.hpOrderParam));
-    handles.add (new Handle (this, cut, p.lpEnabledParam, p.lpFreqParam, nullptr, p.lpOrderParam));
+
+    for (const auto& filter : { p.highPass(), p.lowPass() })
+        handles.add (new Handle (this, cut, &filter.enabled, &filter.freq, nullptr, &filter.order));
 
     for (auto* handle : handles)
         addAndMakeVisible (handle);

@@ -3,11 +3,19 @@
 
 namespace
 {
-/** Parameters of the knobs, in the order of Knobs::all; the labels show the first fourteen. */
-const char* const knobParameterIds[16] = { "Freq_Low", "Freq_LoMid", "Freq_HiMid", "Freq_High",
-                                           "Q_Low",    "Q_LoMid",    "Q_HiMid",    "Q_High",
-                                           "Gain_Low", "Gain_LoMid", "Gain_HiMid", "Gain_High",
-                                           "Freq_HP",  "Freq_LP",    "Order_HP",   "Order_LP" };
+/** The parameter of each knob, in the order of Knobs::all: the bands' frequency, Q and level
+    rows, then the cut filters' frequencies and slopes. The labels show the first fourteen. */
+const char* knobParameterId (int knob)
+{
+    using namespace ParameterIds;
+    constexpr int cutKnobs[4] = { hpFreq, lpFreq, hpOrder, lpOrder };
+
+    if (knob >= 12)
+        return id (cutKnobs[knob - 12]);
+
+    const int band = knob % 4, row = knob / 4;
+    return id (row == 0 ? bandFreq (band) : row == 1 ? bandQ (band) : bandGain (band));
+}
 } // namespace
 
 VorlaAudioProcessorEditor::VorlaAudioProcessorEditor (VorlaAudioProcessor& p)
@@ -46,30 +54,32 @@ VorlaAudioProcessorEditor::VorlaAudioProcessorEditor (VorlaAudioProcessor& p)
     auto& state = audioProcessor.parameters;
 
     for (int i = 0; i < knobs->all.size(); ++i)
-        sliderAttachments.add (new SliderAttachment (state, knobParameterIds[i], *knobs->all[i]));
+        sliderAttachments.add (new SliderAttachment (state, knobParameterId (i), *knobs->all[i]));
 
-    const std::pair<const char*, VLToggle*> buttons[] = {
-        { "Band_Low", &switches->low },    { "Band_LoMid", &switches->loMid }, { "Band_HiMid", &switches->hiMid },
-        { "Band_High", &switches->high },  { "Band_HP", &switches->hiPass },   { "Band_LP", &switches->loPass },
-        { "LoShelf", &switches->loShelf }, { "HiShelf", &switches->hiShelf },
+    using namespace ParameterIds;
+    const std::pair<int, VLToggle*> buttons[] = {
+        { bandEnabled (0), &switches->low },   { bandEnabled (1), &switches->loMid },
+        { bandEnabled (2), &switches->hiMid }, { bandEnabled (3), &switches->high },
+        { hpEnabled, &switches->hiPass },      { lpEnabled, &switches->loPass },
+        { loShelf, &switches->loShelf },       { hiShelf, &switches->hiShelf },
     };
 
-    for (const auto& [id, toggle] : buttons)
-        buttonAttachments.add (new ButtonAttachment (state, id, *toggle));
+    for (const auto& [index, toggle] : buttons)
+        buttonAttachments.add (new ButtonAttachment (state, id (index), *toggle));
 
     for (int i = 0; i < knobLabels->all.size(); ++i)
-        sliderAttachments.add (new SliderAttachment (state, knobParameterIds[i], *knobLabels->all[i]));
+        sliderAttachments.add (new SliderAttachment (state, knobParameterId (i), *knobLabels->all[i]));
 
-    for (auto* parameter : audioProcessor.getParameters())
-        state.addParameterListener (parameter->getName (32), &freqResponse);
+    for (const char* parameterId : ids)
+        state.addParameterListener (parameterId, &freqResponse);
 
     applyGuiSize();
 }
 
 VorlaAudioProcessorEditor::~VorlaAudioProcessorEditor()
 {
-    for (auto* parameter : audioProcessor.getParameters())
-        audioProcessor.parameters.removeParameterListener (parameter->getName (32), &freqResponse);
+    for (const char* parameterId : ParameterIds::ids)
+        audioProcessor.parameters.removeParameterListener (parameterId, &freqResponse);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "Hosting.h"
 
+#include "ParameterIds.h"
+
 #include <public.sdk/source/common/memorystream.h>
 
 #include <cmath>
@@ -67,7 +69,7 @@ juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInst
 
 bool isSwitch (const juce::String& id)
 {
-    return id.startsWith ("Band_") || id.endsWith ("Shelf");
+    return ParameterIds::isSwitch (ParameterIds::indexOf (id.toStdString()));
 }
 
 /** A number as typed, with "k" for thousands ("2.5k"); empty when the text is anything else. */
@@ -136,14 +138,13 @@ void applySetting (juce::AudioPluginInstance& plugin, const juce::String& settin
         const auto lo = parameter->getText (0.0f, 100).getDoubleValue();
         const auto hi = parameter->getText (1.0f, 100).getDoubleValue();
         const auto tolerance = 1.0e-3 * std::max (1.0, std::abs (*value));
-        const bool moved = id.startsWith ("Order_")
-                               ? std::abs (parameter->getText (normalised, 100).getDoubleValue() - *value) > tolerance
-                               : *value < lo - tolerance || *value > hi + tolerance;
+        const bool slope = ParameterIds::isSlope (ParameterIds::indexOf (id.toStdString()));
+        const bool moved = slope ? std::abs (parameter->getText (normalised, 100).getDoubleValue() - *value) > tolerance
+                                 : *value < lo - tolerance || *value > hi + tolerance;
 
         if (moved)
             fail (id + "=" + text + ": outside " + parameter->getText (0.0f, 100) + " .. " +
-                  parameter->getText (1.0f, 100) + " " + parameter->getLabel() +
-                  (id.startsWith ("Order_") ? " in steps of 6" : ""));
+                  parameter->getText (1.0f, 100) + " " + parameter->getLabel() + (slope ? " in steps of 6" : ""));
     }
 
     parameter->setValueNotifyingHost (normalised);

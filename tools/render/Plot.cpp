@@ -1,5 +1,7 @@
 #include "Plot.h"
 
+#include "ParameterIds.h"
+
 #include "Hosting.h"
 #include "editor/PanelLayout.h"
 
@@ -81,7 +83,9 @@ void drawPlot (const PluginFactory& fresh, double rate, int block, const juce::F
 
     auto plugin = fresh();
     std::vector<Curve> curves { { "total", juce::Colours::white, measuredResponse (*plugin, rate, block, points) } };
-    const char* const switches[] = { "Band_Low", "Band_LoMid", "Band_HiMid", "Band_High", "Band_HP", "Band_LP" };
+    using namespace ParameterIds;
+    const char* const switches[] = { id (bandEnabled (0)), id (bandEnabled (1)), id (bandEnabled (2)),
+                                     id (bandEnabled (3)), id (hpEnabled),       id (lpEnabled) };
 
     for (int j = 0; j < 6; ++j)
     {

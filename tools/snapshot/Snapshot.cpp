@@ -130,21 +130,23 @@ int main (int argc, char** argv)
 
     // A working setting: a low shelf lift, a narrow LoMid cut, a HiMid presence peak and a
     // 24 dB/oct high-pass; the high band stays off.
-    for (const char* id : { "Band_Low", "Band_LoMid", "Band_HiMid", "Band_HP" })
-        setPlain (working, id, 1.0f);
+    using namespace ParameterIds;
 
-    setPlain (working, "Freq_Low", 120.0f);
-    setPlain (working, "Gain_Low", 4.5f);
-    setPlain (working, "Freq_LoMid", 420.0f);
-    setPlain (working, "Q_LoMid", 2.4f);
-    setPlain (working, "Gain_LoMid", -6.0f);
-    setPlain (working, "Freq_HiMid", 3200.0f);
-    setPlain (working, "Q_HiMid", 1.2f);
-    setPlain (working, "Gain_HiMid", 5.0f);
-    setPlain (working, "Freq_High", 12000.0f);
-    setPlain (working, "Gain_High", -3.0f);
-    setPlain (working, "Freq_HP", 40.0f);
-    setPlain (working, "Order_HP", 3.0f);
+    for (int index : { bandEnabled (0), bandEnabled (1), bandEnabled (2), hpEnabled })
+        setPlain (working, id (index), 1.0f);
+
+    setPlain (working, id (bandFreq (0)), 120.0f);
+    setPlain (working, id (bandGain (0)), 4.5f);
+    setPlain (working, id (bandFreq (1)), 420.0f);
+    setPlain (working, id (bandQ (1)), 2.4f);
+    setPlain (working, id (bandGain (1)), -6.0f);
+    setPlain (working, id (bandFreq (2)), 3200.0f);
+    setPlain (working, id (bandQ (2)), 1.2f);
+    setPlain (working, id (bandGain (2)), 5.0f);
+    setPlain (working, id (bandFreq (3)), 12000.0f);
+    setPlain (working, id (bandGain (3)), -3.0f);
+    setPlain (working, id (hpFreq), 40.0f);
+    setPlain (working, id (hpOrder), 3.0f);
 
     for (auto* processor : { &defaults, &working })
         processor->updateParameters();
