@@ -266,6 +266,8 @@ void VorlaAudioProcessor::reset()
 }
 
 //==============================================================================
+// The blob (SavedState::write) is what the patched VST3 wrapper checks before any restore: it
+// accepts exactly this layout and nothing else, so a change here must keep passing that check.
 void VorlaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // copyState() brings every "value" up to the parameter first, so no recent change is lost.

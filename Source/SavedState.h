@@ -24,7 +24,9 @@ constexpr int maxDepth = 32;
 constexpr int maxElements = 512;
 constexpr int maxAttributes = 1024;
 
-/** Writes `tree` as a blob into `destData`, replacing what it held. */
+/** Writes `tree` as a blob into `destData`, replacing what it held. The VST3 wrapper restores
+    only a blob that `isExactBlob` accepts (vorlaIsReadableProcessorState below): whatever this
+    writes must pass it, or projects saved with it never reload. A test holds the two together. */
 void write (const juce::ValueTree& tree, juce::MemoryBlock& destData);
 
 /** The blob's XML, or null when it is not one: too short, wrong magic, a length of zero or with

@@ -2,7 +2,9 @@
 # patch below is applied to the copy, and the targets that need the mend compile from the copy. A
 # patch that no longer applies stops the configure.
 #
-# Each patch says at its top what it mends and why, and which JUCE it was made for.
+# Each patch says at its top what it mends and why, what upstream still lacks, and which JUCE it
+# was made for; that header is the one account of it.
+include(VorlaJuceVersion)
 
 # The plug-in's VST3 and LV2 wrappers.
 set(VORLA_JUCE_PATCHES

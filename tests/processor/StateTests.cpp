@@ -1,5 +1,6 @@
 #include "../support/MessageLoop.h"
 #include "ProcessorTestHelpers.h"
+#include "SavedState.h"
 #include "editor/PluginEditor.h"
 
 #include <optional>
@@ -386,4 +387,43 @@ TEST (SavedState, KeepsTheAnalysersChoiceBesideTheEditorSizeAndShowsTheOutputWhe
             xmlTextOf (saved).startsWith ("<VORLA guisize=\"1.5\" analyser=\"" + juce::String (row.mode) + "\""))
             << xmlTextOf (saved);
     }
+}
+
+TEST (SavedState, WhatTheProcessorWritesIsExactlyWhatTheVst3WrappersCheckAccepts)
+{
+    // The patched VST3 wrapper asks vorlaIsReadableProcessorState before it restores anything; a
+    // blob the processor writes that the check refused would be a project that never reloads.
+    juce::Random random (2612);
+    VorlaAudioProcessor p;
+
+    const auto accepted = [] (const juce::MemoryBlock& blob)
+    {
+        return vorlaIsReadableProcessorState (blob.getData(), blob.getSize());
+    };
+
+    for (int round = 0; round < 200; ++round)
+    {
+        for (auto* parameter : p.getParameters())
+            parameter->setValue (round == 0 ? parameter->getDefaultValue() : random.nextFloat());
+
+        p.guiSize = round % 2 == 0 ? 1.0f : 1.5f;
+        p.analyserMode = round % 3;
+        const auto blob = saveState (p);
+        ASSERT_TRUE (accepted (blob)) << "round " << round << ": " << xmlTextOf (blob);
+    }
+
+    // Also after restoring text the parameters had to clamp, and a tree with a foreign root.
+    for (const char* xml : { "<VORLA><PARAM id=\"Gain_Low\" value=\"1e309\"/></VORLA>",
+                             "<OTHER guisize=\"7\"><PARAM id=\"Q_High\" value=\"nan\"/></OTHER>" })
+    {
+        const auto restored = blobWithText (xml);
+        p.setStateInformation (restored.getData(), static_cast<int> (restored.getSize()));
+        EXPECT_TRUE (accepted (saveState (p))) << xml;
+    }
+
+    // It accepts exactly that: a byte more or less is refused.
+    auto blob = saveState (p);
+    EXPECT_FALSE (vorlaIsReadableProcessorState (blob.getData(), blob.getSize() - 1));
+    blob.append ("\0", 1);
+    EXPECT_FALSE (accepted (blob)) << "a byte more";
 }
