@@ -303,7 +303,7 @@ void VLFreqResponse::paint (juce::Graphics& g)
 
     // Lines one pixel wide at 1x stay one device pixel on a scaled screen, on the device pixel
     // nearest their place, rather than growing with the scale.
-    const float d = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float d = devicePixelsPerUnit (g);
     const float hairline = 1.0f / d;
     const auto onDevicePixel = [d] (float v)
     {

@@ -172,7 +172,7 @@ void VLKnobLabel::paint (juce::Graphics& g)
         return;
 
     // The glyphs as drawn for this size and screen: 5x7 cells at 1x, 7x10 at 1.5x, 10x14 at 2x.
-    const float d = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float d = devicePixelsPerUnit (g);
     const float wantedWidth = glyphWidth * glyphScale * d, wantedHeight = glyphHeight * glyphScale * d;
     const auto cells = glyphs.stripFor (wantedWidth, wantedHeight);
     const int cellWidth = cells.getWidth(), cellHeight = cells.getHeight() / juce::jmax (1, glyphs.numFrames);

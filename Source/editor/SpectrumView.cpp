@@ -1,6 +1,7 @@
 #include "SpectrumView.h"
 
 #include "PanelLayout.h"
+#include "Widgets.h"
 
 #include <algorithm>
 
@@ -139,7 +140,7 @@ void VLSpectrumView::trace (const std::vector<float>& levels, juce::Path& line, 
 void VLSpectrumView::paint (juce::Graphics& g) const
 {
     // Line widths in device pixels, as thin on a scaled screen as at 1x.
-    const float hairline = 1.0f / g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float hairline = 1.0f / devicePixelsPerUnit (g);
 
     if (! outputFill.isEmpty())
     {

@@ -57,7 +57,7 @@ void VLMultiImage::paintIndexed (juce::Graphics& g, juce::Rectangle<float> area,
 
     // Device pixels per unit of `area`: the editor's scale is in the area, the host's and the
     // screen's in the context.
-    const float d = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float d = devicePixelsPerUnit (g);
     const float deviceWidth = area.getWidth() * d, deviceHeight = area.getHeight() * d;
     const auto source = stripFor (deviceWidth, deviceHeight);
     const int height = source.getHeight() / numFrames;

@@ -8,6 +8,12 @@
 /** With Shift held a drag moves at this fraction of its speed, for fine settings. */
 constexpr float fineDragFactor = 0.2f;
 
+/** Device pixels per unit of `g`'s coordinates: the host's and the screen's scale (never 0). */
+inline float devicePixelsPerUnit (juce::Graphics& g) noexcept
+{
+    return juce::jmax (1.0e-3f, g.getInternalContext().getPhysicalPixelScaleFactor());
+}
+
 /** A panel image as drawn at 1x, with the copies drawn at larger scales for the large panel and
     HiDPI screens. Those stay encoded until a widget first needs them.
 */
