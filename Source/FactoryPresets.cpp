@@ -139,8 +139,11 @@ std::string slug (const std::string& name)
 {
     std::string out;
 
-    for (const unsigned char c : name)
+    for (const char character : name)
     {
+        // <cctype> takes an unsigned char's value: a byte above 127 as a char would be negative.
+        const auto c = static_cast<unsigned char> (character);
+
         if (std::isalnum (c))
             out += static_cast<char> (std::tolower (c));
         else if (! out.empty() && out.back() != '-')

@@ -56,7 +56,7 @@ struct Layout
             field[lane] = values[of (lane)];
     }
 
-    int source[positions] {};
+    int source[width * numVectors] {};
 };
 
 template <class Arch, std::size_t numVectors, bool gliding, int channels>
@@ -116,7 +116,7 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
 
         // Written `chainSkew` steps ago: each vector's input is the vector before's output.
         x[0] = xsimd::swizzle (Batch::load_aligned (feed + (numVectors - 1) * width),
-                               xsimd::make_batch_constant<Lanes, RotateUp<channels>>());
+                               xsimd::make_batch_constant<Lanes, RotateUp<static_cast<unsigned> (channels)>>());
 
         for (std::size_t j = 1; j < numVectors; ++j)
             x[j] = Batch::load_aligned (feed + (j - 1) * width);

@@ -29,6 +29,9 @@ enum HighOrderFilterType : std::int32_t
 class FilterParams
 {
 public:
+    FilterParams() = default;
+    FilterParams (const FilterParams&) = default;
+    FilterParams& operator= (const FilterParams&) = default;
     virtual ~FilterParams() = default;
 };
 
@@ -39,8 +42,6 @@ public:
 class MZTiBiquadParams : public FilterParams
 {
 public:
-    ~MZTiBiquadParams() override = default;
-
     /** Designs the section; returns at once when every input equals the last design's. Invalid
         input (non-finite values, a sample rate or frequency not above 0, a Q not above 0 for the
         shapes that use it) leaves the set and the cached inputs untouched.
