@@ -45,7 +45,8 @@ public:
         no number. A frequency takes "k" for thousands ("2.5k", "2k5", "2.5 kHz") and "Hz", a
         level "dB"; a comma may stand for the decimal point. */
     static std::optional<double> parseTypedText (const juce::String& text, int decimals);
-    /** Where a line of `numCharacters` glyphs is drawn: centred, at the current glyph scale. */
+    /** Where a line of `numCharacters` glyphs goes: centred, at the current glyph scale. Glyphs
+        drawn for that size are placed there pixel for pixel, rounded to whole device pixels. */
     juce::Rectangle<float> glyphArea (int numCharacters) const noexcept;
     /** Glyph frame of a character of the pixel font, or -1 when the font has none. */
     static int glyphFrameOf (juce::juce_wchar c) noexcept;
