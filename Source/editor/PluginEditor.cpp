@@ -116,8 +116,7 @@ void VorlaAudioProcessorEditor::paint (juce::Graphics& g)
 {
     // The copy drawn for this size × the screen's scale, pixel for pixel (the large panel's half
     // pixel at the bottom is cut off rather than the whole panel resampled).
-    if (background.isValid())
-        backgroundArt.paintIndexed (g, getLocalBounds().toFloat(), 0);
+    backgroundArt.paintIndexed (g, getLocalBounds().toFloat(), 0);
 }
 
 void VorlaAudioProcessorEditor::buttonClicked (juce::Button* button)
