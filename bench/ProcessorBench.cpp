@@ -352,7 +352,11 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
-    std::fprintf (stderr, "chain instructions: %s\n", FilterStage::chainInstructionSet());
+    using FilterStage::chainInstructionsFor, FilterStage::chainInstructionsName;
+    std::fprintf (stderr, "chain kernels: full chain %s, four bands %s, one band %s\n",
+                  chainInstructionsName (chainInstructionsFor (FilterStage::maxChainSections, 2)),
+                  chainInstructionsName (chainInstructionsFor (4, 2)),
+                  chainInstructionsName (chainInstructionsFor (1, 2)));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -9,8 +9,27 @@ namespace FilterStage
 {
 namespace
 {
-// Chosen once, when the library loads: the widest instruction set this processor runs.
-auto chainKernel = xsimd::dispatch<detail::ChainArchs> (detail::ChainKernel {});
+/** What this processor runs, read once when the library loads. The compiler's own check also
+    asks the operating system whether it saves the wider registers, which xsimd's does not. */
+struct Processor
+{
+    Processor() noexcept
+    {
+        __builtin_cpu_init();
+        avx2 = __builtin_cpu_supports ("avx2") != 0;
+        avx512 = avx2 && __builtin_cpu_supports ("avx512f") != 0;
+    }
+
+    bool avx2 = false;
+    bool avx512 = false;
+};
+
+const Processor processor;
+
+/** The AVX2 kernel's lanes per vector. Beyond one such vector the AVX-512 kernel is faster: its
+    32 registers hold every section's memory. Within one, AVX2's shorter additions win: a lone
+    vector waits on each step's latency. */
+constexpr int avx2Lanes = 8;
 
 /** Below this, filling and draining the pipeline costs more than running side by side saves. */
 constexpr int shortestPipelinedBlock = 32;
@@ -18,38 +37,62 @@ constexpr int shortestPipelinedBlock = 32;
 /** The kernel counts steps in single precision; blocks are cut well below its exact range. */
 constexpr int longestKernelRun = 1 << 16;
 
-void laneOf (detail::ChainLanes& l, int lane, const MZTiBiquadParams& p, const SectionState& state, float start,
-             const MZTiBiquadParams* target = nullptr, int numSamples = 1)
+/** Lanes per vector of each kernel. */
+int widthOf (ChainInstructions kernel) noexcept
 {
-    // A lane that does not glide steps by -0, which leaves every weight exactly as it is.
-    const auto step = [&] (float from, float to)
-    {
-        return target != nullptr ? glideStep (from, to, numSamples) : -0.0f;
-    };
+    return kernel == ChainInstructions::avx512 ? 16 : kernel == ChainInstructions::avx2 ? 8 : 4;
+}
 
-    const auto& to = target != nullptr ? *target : p;
-    l.dg[lane] = step (p.g, to.g);
-    l.da2[lane] = step (p.a2, to.a2);
-    l.dt0[lane] = step (p.t0, to.t0);
-    l.dt1[lane] = step (p.t1, to.t1);
-    l.dts[lane] = step (p.ts, to.ts);
-    l.dc0[lane] = step (p.c0, to.c0);
-    l.dc1[lane] = step (p.c1, to.c1);
-    l.dc2[lane] = step (p.c2, to.c2);
+/** Calls f (p, k, c) for every position p of the kernel's vectors, p holding section k (perhaps
+    past the chain) on channel c: the inverse of ChainLanes::positionOf, without a division. */
+template <class F>
+void forEachPosition (const detail::ChainLanes& l, F&& f)
+{
+    for (int j = 0, p = 0; j < l.vectors; ++j)
+        for (int r = 0; r < l.width; ++r, ++p)
+            f (p, (l.channels == 2 ? r >> 1 : r) * l.vectors + j, l.channels == 2 ? r & 1 : 0);
+}
 
-    l.g[lane] = p.g;
-    l.a2[lane] = p.a2;
-    l.t0[lane] = p.t0;
-    l.t1[lane] = p.t1;
-    l.ts[lane] = p.ts;
-    l.c0[lane] = p.c0;
-    l.c1[lane] = p.c1;
-    l.c2[lane] = p.c2;
-    l.start[lane] = start;
-    l.u[lane] = state.u;
-    l.s[lane] = state.s;
-    l.e1[lane] = state.e1;
-    l.e2[lane] = state.e2;
+/** Position p's section: its coefficients, memory and the step at which it starts; the weights it
+    glides to (its own without a target) go where their steps will be (see glideSteps). */
+void place (detail::ChainLanes& l, int p, const MZTiBiquadParams& w, const SectionState& state, float start,
+            const MZTiBiquadParams* target) noexcept
+{
+    l.g[p] = w.g;
+    l.a2[p] = w.a2;
+    l.t0[p] = w.t0;
+    l.t1[p] = w.t1;
+    l.ts[p] = w.ts;
+    l.c0[p] = w.c0;
+    l.c1[p] = w.c1;
+    l.c2[p] = w.c2;
+    l.start[p] = start;
+    l.u[p] = state.u;
+    l.s[p] = state.s;
+    l.e1[p] = state.e1;
+    l.e2[p] = state.e2;
+
+    const auto& to = target != nullptr ? *target : w;
+    l.dg[p] = to.g;
+    l.da2[p] = to.a2;
+    l.dt0[p] = to.t0;
+    l.dt1[p] = to.t1;
+    l.dts[p] = to.ts;
+    l.dc0[p] = to.c0;
+    l.dc1[p] = to.c1;
+    l.dc2[p] = to.c2;
+}
+
+/** Turns the weights place() left into glideStep()s, all positions at once; a position that does
+    not glide steps by -0, which leaves every weight exactly as it is. */
+void glideSteps (detail::ChainLanes& l, const bool* glides, int positions, int numSamples) noexcept
+{
+    const float* const from[] = { l.g, l.a2, l.t0, l.t1, l.ts, l.c0, l.c1, l.c2 };
+    float* const steps[] = { l.dg, l.da2, l.dt0, l.dt1, l.dts, l.dc0, l.dc1, l.dc2 };
+
+    for (size_t f = 0; f < std::size (steps); ++f)
+        for (int p = 0; p < positions; ++p)
+            steps[f][p] = glides[p] ? glideStep (from[f][p], steps[f][p], numSamples) : -0.0f;
 }
 } // namespace
 
@@ -88,22 +131,35 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     detail::ChainLanes l;
     l.sections = count;
     l.channels = right != nullptr ? 2 : 1;
-    l.lanes = count * l.channels;
 
-    for (int k = 0; k < count; ++k)
-    {
-        l.anyGliding = l.anyGliding || sections[k].target != nullptr;
+    const auto kernel = chainInstructionsAvailable (instructions) && instructions != ChainInstructions::best
+                            ? instructions
+                            : chainInstructionsFor (count, l.channels);
+    l.width = widthOf (kernel);
+    l.vectors = (count * l.channels + l.width - 1) / l.width;
 
-        for (int c = 0; c < l.channels; ++c)
-            laneOf (l, k * l.channels + c, *sections[k].params, *sections[k].states[c],
-                    static_cast<float> (k * detail::chainSkew), sections[k].target, numSamples);
-    }
-
-    // Lanes past the chain pass through and never move on.
+    // Positions no section takes pass their input through and never start.
     const MZTiBiquadParams passThrough;
+    bool glides[detail::ChainLanes::maxLanes] {};
 
-    for (int lane = l.lanes; lane < detail::ChainLanes::maxLanes; ++lane)
-        laneOf (l, lane, passThrough, {}, 1.0e30f);
+    forEachPosition (l,
+                     [&] (int p, int k, int c)
+                     {
+                         if (k >= count)
+                         {
+                             place (l, p, passThrough, {}, 1.0e30f, nullptr);
+                             return;
+                         }
+
+                         const auto* target = sections[k].target;
+                         place (l, p, *sections[k].params, *sections[k].states[c],
+                                static_cast<float> (k * detail::chainSkew), target);
+                         glides[p] = target != nullptr;
+                         l.anyGliding = l.anyGliding || glides[p];
+                     });
+
+    if (l.anyGliding)
+        glideSteps (l, glides, l.width * l.vectors, numSamples);
 
     for (int done = 0; done < numSamples; done += longestKernelRun)
     {
@@ -111,28 +167,60 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
         float* r = right != nullptr ? right + done : nullptr;
         l.firstSample = done;
 
-        if (instructions == ChainInstructions::baseline)
-            detail::ChainKernel {}(xsimd::sse2 {}, l, left + done, r, n);
-        else
-            chainKernel (l, left + done, r, n);
+        switch (kernel)
+        {
+            case ChainInstructions::avx512: detail::ChainKernel {}(xsimd::avx512f {}, l, left + done, r, n); break;
+            case ChainInstructions::avx2: detail::ChainKernel {}(xsimd::avx2 {}, l, left + done, r, n); break;
+            case ChainInstructions::sse2:
+            case ChainInstructions::best: detail::ChainKernel {}(xsimd::sse2 {}, l, left + done, r, n); break;
+        }
     }
 
     // As processSection does: memory that is no longer a number starts again from silence.
-    for (int k = 0; k < count; ++k)
-    {
-        for (int c = 0; c < l.channels; ++c)
-        {
-            const int lane = k * l.channels + c;
-            const SectionState state { l.u[lane], l.s[lane], l.e1[lane], l.e2[lane] };
-            const bool finite = std::isfinite (state.u) && std::isfinite (state.s) && std::isfinite (state.e1) &&
-                                std::isfinite (state.e2);
-            *sections[k].states[c] = finite ? state : SectionState {};
-        }
-    }
+    forEachPosition (l,
+                     [&] (int p, int k, int c)
+                     {
+                         if (k >= count)
+                             return;
+
+                         const SectionState state { l.u[p], l.s[p], l.e1[p], l.e2[p] };
+                         const bool finite = std::isfinite (state.u) && std::isfinite (state.s) &&
+                                             std::isfinite (state.e1) && std::isfinite (state.e2);
+                         *sections[k].states[c] = finite ? state : SectionState {};
+                     });
 }
 
-const char* chainInstructionSet() noexcept
+bool chainInstructionsAvailable (ChainInstructions instructions) noexcept
 {
-    return xsimd::available_architectures().best >= xsimd::avx2::version() ? "avx2" : "sse2";
+    switch (instructions)
+    {
+        case ChainInstructions::avx512: return processor.avx512;
+        case ChainInstructions::avx2: return processor.avx2;
+        case ChainInstructions::sse2:
+        case ChainInstructions::best: return true;
+    }
+
+    return false;
+}
+
+ChainInstructions chainInstructionsFor (int sections, int channels) noexcept
+{
+    if (processor.avx512 && sections * channels > avx2Lanes)
+        return ChainInstructions::avx512;
+
+    return processor.avx2 ? ChainInstructions::avx2 : ChainInstructions::sse2;
+}
+
+const char* chainInstructionsName (ChainInstructions instructions) noexcept
+{
+    switch (instructions)
+    {
+        case ChainInstructions::avx512: return "avx512";
+        case ChainInstructions::avx2: return "avx2";
+        case ChainInstructions::sse2: return "sse2";
+        case ChainInstructions::best: break;
+    }
+
+    return "best";
 }
 } // namespace FilterStage

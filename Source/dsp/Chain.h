@@ -17,12 +17,15 @@ struct ChainSection
 /** The most sections a chain holds: two cut filters of four sections and four bands. */
 constexpr int maxChainSections = 12;
 
-/** Which instructions the chain runs on: the widest this processor has, or SSE2, which every
-    x86-64 has (so that both can be checked on one machine). */
+/** Which instructions the chain runs on: `best` lets each call take the fastest kernel this
+    processor has for its number of lanes; the others ask for one kernel (so that each can be
+    checked on one machine), and fall back to `best` where the processor lacks it. */
 enum class ChainInstructions
 {
     best,
-    baseline
+    sse2,
+    avx2,
+    avx512
 };
 
 /** Runs `count` sections in series, in place, over the left channel and, when not null, the right.
@@ -36,6 +39,12 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
 /** The same result, one section and one channel after another with processSection: the reference. */
 void processChainInTurn (const ChainSection* sections, int count, float* left, float* right, int numSamples) noexcept;
 
-/** Name of the instruction set processChain uses on this processor ("avx2", "sse2"). */
-const char* chainInstructionSet() noexcept;
+/** Whether this processor (and its operating system) runs the kernel for `instructions`. */
+bool chainInstructionsAvailable (ChainInstructions instructions) noexcept;
+
+/** The kernel `best` takes for `sections` sections on `channels` channels. */
+ChainInstructions chainInstructionsFor (int sections, int channels) noexcept;
+
+/** "sse2", "avx2", "avx512" or "best". */
+const char* chainInstructionsName (ChainInstructions instructions) noexcept;
 } // namespace FilterStage

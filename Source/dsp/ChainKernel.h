@@ -1,7 +1,8 @@
 #pragma once
 
 // The chain's SIMD kernel, compiled once per instruction set (ChainKernelSse2.cpp,
-// ChainKernelAvx2.cpp) and chosen at run time; shared by those files and Chain.cpp only.
+// ChainKernelAvx2.cpp, ChainKernelAvx512.cpp) and chosen at run time; shared by those files and
+// Chain.cpp only.
 
 #include "Chain.h"
 
@@ -14,10 +15,17 @@ namespace FilterStage::detail
     operations the processor issues, not by how long one of them takes. */
 constexpr int chainSkew = 3;
 
-/** The chain laid out in lanes: lane k * channels + c is section k on channel c. */
+/** The chain laid out for a kernel of `width` lanes per vector and V vectors, lane k * channels + c
+    being section k on channel c. Section k runs in vector k mod V, so each section's input is the
+    output of the same lanes of the vector before: stored and loaded whole and aligned, so the
+    processor forwards every store to its load. Only vector 0 takes its input from the last vector,
+    rotated by one section's lanes, with the block's new samples in the lowest lanes. Every field
+    below is in these positions. */
 struct ChainLanes
 {
-    static constexpr int maxLanes = 2 * maxChainSections + 8; // whole vectors of up to 8 lanes
+    /** Whole vectors of up to 16 lanes, and rows of the rings that keep each vector aligned. */
+    static constexpr int maxLanes = 32;
+    static_assert (maxLanes >= 2 * maxChainSections && maxLanes % 16 == 0);
 
     alignas (64) float g[maxLanes], a2[maxLanes], t0[maxLanes], t1[maxLanes], ts[maxLanes];
     alignas (64) float c0[maxLanes], c1[maxLanes], c2[maxLanes];
@@ -29,17 +37,22 @@ struct ChainLanes
     alignas (64) float dc0[maxLanes], dc1[maxLanes], dc2[maxLanes];
     /** What each lane reads next, per step modulo the skew: the outputs of the section before,
         shifted by one section's lanes, with the block's new samples in the first lanes. */
-    alignas (64) float feed[chainSkew][maxLanes + 8];
+    alignas (64) float feed[chainSkew][maxLanes];
+    /** Each step's e, per step modulo the skew, where the kernel has too few registers to hold
+        e1 and e2 beside u and s: the two steps before are e1 and e2. */
+    alignas (64) float history[chainSkew][maxLanes];
 
     int sections = 0;
     int channels = 0;
-    int lanes = 0;
+    int width = 0;
+    int vectors = 0;
     bool anyGliding = false;
     /** The index, within the glide, of the first sample of this run. */
     int firstSample = 0;
-};
 
-using ChainArchs = xsimd::arch_list<xsimd::avx2, xsimd::sse2>;
+    /** The position of section k on channel c. */
+    int positionOf (int k, int c) const noexcept { return (k % vectors) * width + (k / vectors) * channels + c; }
+};
 
 struct ChainKernel
 {
@@ -47,6 +60,8 @@ struct ChainKernel
     void operator() (Arch, ChainLanes& lanes, float* left, float* right, int numSamples) const noexcept;
 };
 
+extern template void ChainKernel::operator()<xsimd::avx512f> (xsimd::avx512f, ChainLanes&, float*, float*,
+                                                              int) const noexcept;
 extern template void ChainKernel::operator()<xsimd::avx2> (xsimd::avx2, ChainLanes&, float*, float*,
                                                            int) const noexcept;
 extern template void ChainKernel::operator()<xsimd::sse2> (xsimd::sse2, ChainLanes&, float*, float*,

@@ -4,10 +4,24 @@
 
 #include "ChainKernel.h"
 
+#include <type_traits>
+#include <utility>
+
+// Where the compiler must inline, so that arrays indexed with constants can live in registers.
+#if defined(__GNUC__)
+#define VORLA_ALWAYS_INLINE __attribute__ ((always_inline))
+#else
+#define VORLA_ALWAYS_INLINE
+#endif
+
 namespace FilterStage::detail
 {
+// Local to each instruction set's file: one set's code compiled with another's flags must never
+// be what the linker keeps for both.
+namespace
+{
 /** 0, 1, 2 ... : which lane of a vector is which. */
-alignas (64) inline constexpr float laneNumbers[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+alignas (64) constexpr float laneNumbers[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
 
 /** Lanes rotated up by `by` within a vector: lane i takes lane i - by, the lowest lanes the top. */
 template <unsigned by>
@@ -16,48 +30,19 @@ struct RotateUp
     static constexpr unsigned get (unsigned i, unsigned size) { return (i + size - by) % size; }
 };
 
-/** Where the kernel keeps each lane. Section k runs in vector k mod V, so each section's input is
-    the output of the same lanes of the vector before: stored and loaded whole and aligned, so the
-    processor forwards every store to its load. Only vector 0 takes its input from the last vector,
-    rotated by one section's lanes, with the block's new samples in the lowest lanes. */
-template <std::size_t width, std::size_t numVectors, int channels>
-struct Layout
+template <class F, std::size_t... j>
+inline VORLA_ALWAYS_INLINE void forEachIndex (F&& f, std::index_sequence<j...>)
 {
-    static constexpr int positions = static_cast<int> (width * numVectors);
+    (f (std::integral_constant<std::size_t, j> {}), ...);
+}
 
-    /** The kernel's position of chain lane k * channels + c. */
-    static constexpr int of (int lane)
-    {
-        const int k = lane / channels, c = lane % channels;
-        return (k % int (numVectors)) * int (width) + (k / int (numVectors)) * channels + c;
-    }
-
-    explicit Layout (int lanes)
-    {
-        // Positions no section takes copy a lane past the chain: it passes through, never starts.
-        for (auto& from : source)
-            from = lanes;
-
-        for (int lane = 0; lane < lanes; ++lane)
-            source[of (lane)] = lane;
-    }
-
-    /** `field`, chain-ordered, in the kernel's order. */
-    void gather (const float* field, float* out) const
-    {
-        for (int p = 0; p < positions; ++p)
-            out[p] = field[source[p]];
-    }
-
-    /** The kernel's `values` back into the chain's lanes. */
-    void scatter (const float* values, float* field, int lanes) const
-    {
-        for (int lane = 0; lane < lanes; ++lane)
-            field[lane] = values[of (lane)];
-    }
-
-    int source[width * numVectors] {};
-};
+/** Calls `f` with std::integral_constant<std::size_t, j> for j = 0 .. count - 1, every call
+    inlined: indices the compiler sees as constants. */
+template <std::size_t count, class F>
+inline VORLA_ALWAYS_INLINE void forEachIndex (F&& f)
+{
+    forEachIndex (f, std::make_index_sequence<count> {});
+}
 
 template <class Arch, std::size_t numVectors, bool gliding, int channels>
 void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
@@ -65,42 +50,80 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
     using Batch = xsimd::batch<float, Arch>;
     constexpr std::size_t width = Batch::size;
     static_assert (width % channels == 0);
-    const Layout<width, numVectors, channels> layout (l.lanes);
+    // u, s, e1 and e2 of every vector and a handful of temporaries; where they would not fit in
+    // the registers, e1 and e2 go through memory, off the steps' recurrences, rather than the
+    // compiler spilling what it likes (u and s, whose every step would then wait on the stack).
+    constexpr std::size_t registers = std::is_base_of_v<xsimd::avx512f, Arch> ? 32 : 16;
+    constexpr bool historyInMemory = 4 * numVectors + 6 > registers;
 
-    // Every field in the kernel's order, from the chain's.
-    constexpr int fieldCount = 21;
-    alignas (64) float fields[fieldCount][width * numVectors];
-    const float* const chainOrder[fieldCount] = { l.g,   l.a2,    l.t0,  l.t1,  l.ts,  l.c0,  l.c1,
-                                                  l.c2,  l.start, l.u,   l.s,   l.e1,  l.e2,  l.dg,
-                                                  l.da2, l.dt0,   l.dt1, l.dts, l.dc0, l.dc1, l.dc2 };
-
-    for (int f = 0; f < (gliding ? fieldCount : 13); ++f)
-        layout.gather (chainOrder[f], fields[f]);
-
-    Batch g[numVectors], a2[numVectors], t0[numVectors], t1[numVectors], ts[numVectors];
-    Batch c0[numVectors], c1[numVectors], c2[numVectors], start[numVectors];
-    Batch u[numVectors], s[numVectors], e1[numVectors], e2[numVectors];
-    Batch dg[numVectors], da2[numVectors], dt0[numVectors], dt1[numVectors], dts[numVectors];
-    Batch dc0[numVectors], dc1[numVectors], dc2[numVectors];
-    Batch* const batches[fieldCount] = { g,  a2, t0, t1,  ts,  c0,  c1,  c2,  start, u,  s,
-                                         e1, e2, dg, da2, dt0, dt1, dts, dc0, dc1,   dc2 };
-
-    for (int f = 0; f < (gliding ? fieldCount : 13); ++f)
-        for (std::size_t j = 0; j < numVectors; ++j)
-            batches[f][j] = Batch::load_aligned (fields[f] + j * width);
-
-    // A lane's sample i within the glide, plus one, is the step minus its start plus this.
-    const Batch firstPosition (static_cast<float> (l.firstSample + 1));
-    const auto at = [] (const Batch& weight, const Batch& step, const Batch& position)
+    const auto weight = [] (const float* field, std::size_t j)
     {
-        // Each weight of a gliding lane at its sample i: start + step * (i + 1), as
-        // processSectionGliding computes it. A lane that does not glide steps by -0, and
-        // w + -0 * (i + 1) is w exactly, its sign included.
-        return weight + step * position;
+        return Batch::load_aligned (field + j * width);
     };
 
+    // The weights, copied where the compiler sees that nothing the loop stores can change them,
+    // so that it may keep some in registers and read the rest as memory operands.
+    struct W
+    {
+        enum
+        {
+            g,
+            a2,
+            t0,
+            t1,
+            ts,
+            c0,
+            c1,
+            c2,
+            start,
+            dg,
+            da2,
+            dt0,
+            dt1,
+            dts,
+            dc0,
+            dc1,
+            dc2,
+            count
+        };
+    };
+    const float* const weights[W::count] = { l.g,  l.a2,  l.t0,  l.t1,  l.ts,  l.c0,  l.c1,  l.c2, l.start,
+                                             l.dg, l.da2, l.dt0, l.dt1, l.dts, l.dc0, l.dc1, l.dc2 };
+    alignas (64) float local[W::count][width * numVectors];
+
+    for (int f = 0; f < (gliding ? int (W::count) : int (W::dg)); ++f)
+        for (std::size_t j = 0; j < numVectors; ++j)
+            weight (weights[f], j).store_aligned (local[f] + j * width);
+
+    // Never addressed as a whole, so that the compiler keeps them in registers.
+    Batch u[numVectors], s[numVectors], e1[numVectors], e2[numVectors];
+
+    for (std::size_t j = 0; j < numVectors; ++j)
+    {
+        u[j] = weight (l.u, j);
+        s[j] = weight (l.s, j);
+
+        if constexpr (historyInMemory)
+        {
+            weight (l.e1, j).store_aligned (l.history[chainSkew - 1] + j * width);
+            weight (l.e2, j).store_aligned (l.history[chainSkew - 2] + j * width);
+        }
+        else
+        {
+            e1[j] = weight (l.e1, j);
+            e2[j] = weight (l.e2, j);
+        }
+    }
+
+    // Each lane's sample within the glide, plus one: the step minus its start plus the run's
+    // first sample, plus one. Whole numbers far below 2^24, so counting up by one is exact.
+    Batch position[numVectors];
+
+    for (std::size_t j = 0; j < numVectors; ++j)
+        position[j] = (Batch (0.0f) - weight (local[W::start], j)) + Batch (static_cast<float> (l.firstSample + 1));
+
     const int latency = (l.sections - 1) * chainSkew;
-    const int lastLeft = Layout<width, numVectors, channels>::of ((l.sections - 1) * channels);
+    const int lastLeft = l.positionOf (l.sections - 1, 0);
     const Batch length (static_cast<float> (n));
 
     using Lanes = xsimd::batch<std::uint32_t, Arch>;
@@ -109,9 +132,12 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
 
     // One step of every lane; `masked` where some lanes' sections have no sample of this block
     // at this step (the pipeline filling or draining), which must not move on.
-    const auto step = [&] (int t, int slot, auto masked)
+    const auto step = [&] (int t, int slot, auto masked) VORLA_ALWAYS_INLINE
     {
         float* feed = l.feed[slot];
+        float* const history = l.history[slot];
+        float* const history1 = l.history[slot == 0 ? chainSkew - 1 : slot - 1];
+        const float* const history2 = l.history[slot >= 2 ? slot - 2 : slot + chainSkew - 2];
         Batch x[numVectors];
 
         // Written `chainSkew` steps ago: each vector's input is the vector before's output.
@@ -135,49 +161,81 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
 
         const Batch now (static_cast<float> (t));
 
-        for (std::size_t j = 0; j < numVectors; ++j)
-        {
-            Batch wg = g[j], wa2 = a2[j], wt0 = t0[j], wt1 = t1[j], wts = ts[j], wc0 = c0[j], wc1 = c1[j], wc2 = c2[j];
-
-            if constexpr (gliding)
+        forEachIndex<numVectors> (
+            [&] (auto vector) VORLA_ALWAYS_INLINE
             {
-                const Batch position = (now - start[j]) + firstPosition;
-                wg = at (g[j], dg[j], position);
-                wa2 = at (a2[j], da2[j], position);
-                wt0 = at (t0[j], dt0[j], position);
-                wt1 = at (t1[j], dt1[j], position);
-                wts = at (ts[j], dts[j], position);
-                wc0 = at (c0[j], dc0[j], position);
-                wc1 = at (c1[j], dc1[j], position);
-                wc2 = at (c2[j], dc2[j], position);
-            }
+                constexpr std::size_t j = decltype (vector)::value;
+                Batch wg = weight (local[W::g], j), wa2 = weight (local[W::a2], j), wt0 = weight (local[W::t0], j),
+                      wt1 = weight (local[W::t1], j);
+                Batch wts = weight (local[W::ts], j), wc0 = weight (local[W::c0], j), wc1 = weight (local[W::c1], j),
+                      wc2 = weight (local[W::c2], j);
 
-            // The section step exactly as processSection writes it, lane by lane.
-            const Batch uNew = (x[j] - s[j]) * wg + wa2 * u[j];
-            const Batch sNew = wg * uNew + s[j];
-            const Batch e = wts * s[j] + (wt1 * u[j] + wt0 * uNew);
-            const Batch y = wc2 * e2[j] + (wc1 * e1[j] + wc0 * e);
+                if constexpr (gliding)
+                {
+                    // Each weight of a gliding lane at its sample i: start + step * (i + 1), as
+                    // processSectionGliding computes it. A lane that does not glide steps by -0, and
+                    // w + -0 * (i + 1) is w exactly, its sign included.
+                    const Batch at = position[j];
+                    position[j] = at + Batch (1.0f);
+                    wg = wg + weight (local[W::dg], j) * at;
+                    wa2 = wa2 + weight (local[W::da2], j) * at;
+                    wt0 = wt0 + weight (local[W::dt0], j) * at;
+                    wt1 = wt1 + weight (local[W::dt1], j) * at;
+                    wts = wts + weight (local[W::dts], j) * at;
+                    wc0 = wc0 + weight (local[W::dc0], j) * at;
+                    wc1 = wc1 + weight (local[W::dc1], j) * at;
+                    wc2 = wc2 + weight (local[W::dc2], j) * at;
+                }
 
-            if constexpr (decltype (masked)::value)
-            {
-                // Only lanes whose section has a sample of this block at this step move on.
-                const auto active = (now >= start[j]) & (now < start[j] + length);
-                u[j] = xsimd::select (active, uNew, u[j]);
-                s[j] = xsimd::select (active, sNew, s[j]);
-                e2[j] = xsimd::select (active, e1[j], e2[j]);
-                e1[j] = xsimd::select (active, e, e1[j]);
-            }
-            else
-            {
-                u[j] = uNew;
-                s[j] = sNew;
-                e2[j] = e1[j];
-                e1[j] = e;
-            }
+                // The section step exactly as processSection writes it, lane by lane.
+                const Batch uNew = (x[j] - s[j]) * wg + wa2 * u[j];
+                const Batch sNew = wg * uNew + s[j];
+                const Batch e = wts * s[j] + (wt1 * u[j] + wt0 * uNew);
+                if constexpr (historyInMemory)
+                {
+                    e1[j] = Batch::load_aligned (history1 + j * width);
+                    e2[j] = Batch::load_aligned (history2 + j * width);
+                }
 
-            // Section k's output is section k + 1's input, `chainSkew` steps from now.
-            y.store_aligned (feed + j * width);
-        }
+                const Batch y = wc2 * e2[j] + (wc1 * e1[j] + wc0 * e);
+
+                if constexpr (decltype (masked)::value)
+                {
+                    // Only lanes whose section has a sample of this block at this step move on.
+                    const Batch start = weight (local[W::start], j);
+                    const auto active = (now >= start) & (now < start + length);
+                    u[j] = xsimd::select (active, uNew, u[j]);
+                    s[j] = xsimd::select (active, sNew, s[j]);
+
+                    if constexpr (historyInMemory)
+                    {
+                        // A lane that stays keeps its e1 and e2 where the next step reads them.
+                        xsimd::select (active, e, e1[j]).store_aligned (history + j * width);
+                        xsimd::select (active, e1[j], e2[j]).store_aligned (history1 + j * width);
+                    }
+                    else
+                    {
+                        e2[j] = xsimd::select (active, e1[j], e2[j]);
+                        e1[j] = xsimd::select (active, e, e1[j]);
+                    }
+                }
+                else if constexpr (historyInMemory)
+                {
+                    u[j] = uNew;
+                    s[j] = sNew;
+                    e.store_aligned (history + j * width);
+                }
+                else
+                {
+                    u[j] = uNew;
+                    s[j] = sNew;
+                    e2[j] = e1[j];
+                    e1[j] = e;
+                }
+
+                // Section k's output is section k + 1's input, `chainSkew` steps from now.
+                y.store_aligned (feed + j * width);
+            });
 
         const int done = t - latency;
 
@@ -209,17 +267,25 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
     for (; t < n + latency; advance())
         step (t, slot, std::true_type {});
 
-    float* const memories[4] = { l.u, l.s, l.e1, l.e2 };
-    const Batch* const kept[4] = { u, s, e1, e2 };
+    const float* const lastE1 = l.history[(t + chainSkew - 1) % chainSkew];
+    const float* const lastE2 = l.history[(t + chainSkew - 2) % chainSkew];
 
-    for (int f = 0; f < 4; ++f)
+    for (std::size_t j = 0; j < numVectors; ++j)
     {
-        for (std::size_t j = 0; j < numVectors; ++j)
-            kept[f][j].store_aligned (fields[f] + j * width);
+        if constexpr (historyInMemory)
+        {
+            e1[j] = Batch::load_aligned (lastE1 + j * width);
+            e2[j] = Batch::load_aligned (lastE2 + j * width);
+        }
 
-        layout.scatter (fields[f], memories[f], l.lanes);
+        u[j].store_aligned (l.u + j * width);
+        s[j].store_aligned (l.s + j * width);
+        e1[j].store_aligned (l.e1 + j * width);
+        e2[j].store_aligned (l.e2 + j * width);
     }
 }
+
+} // namespace
 
 template <class Arch>
 void ChainKernel::operator() (Arch, ChainLanes& l, float* left, float* right, int n) const noexcept
@@ -243,15 +309,14 @@ void ChainKernel::operator() (Arch, ChainLanes& l, float* left, float* right, in
             runChain<Arch, v, false, 1> (l, left, right, n);
     };
 
-    switch ((l.lanes + width - 1) / width)
-    {
-        case 1: run (std::integral_constant<std::size_t, 1> {}); break;
-        case 2: run (std::integral_constant<std::size_t, 2> {}); break;
-        case 3: run (std::integral_constant<std::size_t, 3> {}); break;
-        case 4: run (std::integral_constant<std::size_t, 4> {}); break;
-        case 5: run (std::integral_constant<std::size_t, 5> {}); break;
-        case 6: run (std::integral_constant<std::size_t, 6> {}); break;
-        default: break;
-    }
+    // Only as many vectors as the longest chain fills.
+    forEachIndex<(2 * maxChainSections + width - 1) / width> (
+        [&] (auto index)
+        {
+            constexpr auto v = decltype (index)::value + 1;
+
+            if (l.vectors == static_cast<int> (v))
+                run (std::integral_constant<std::size_t, v> {});
+        });
 }
 } // namespace FilterStage::detail

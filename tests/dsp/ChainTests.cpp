@@ -120,7 +120,12 @@ TEST (Chain, MatchesThePlainStepBitForBit)
     std::mt19937 rng (2024);
     std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
 
-    for (const auto instructions : { ChainInstructions::best, ChainInstructions::baseline })
+    for (const auto instructions :
+         { ChainInstructions::best, ChainInstructions::sse2, ChainInstructions::avx2, ChainInstructions::avx512 })
+    {
+        if (! chainInstructionsAvailable (instructions))
+            continue;
+
         for (const auto& c : cases)
         {
             for (int trial = 0; trial < 6; ++trial)
@@ -132,10 +137,9 @@ TEST (Chain, MatchesThePlainStepBitForBit)
                 for (size_t block = 0; block < c.blocks.size(); ++block)
                 {
                     const int n = c.blocks[block];
-                    SCOPED_TRACE (
-                        std::string (instructions == ChainInstructions::best ? chainInstructionSet() : "sse2") + ", " +
-                        c.what + ", trial " + std::to_string (trial) + ", block " + std::to_string (block) + " of " +
-                        std::to_string (n));
+                    SCOPED_TRACE (std::string (chainInstructionsName (instructions)) + ", " + c.what + ", trial " +
+                                  std::to_string (trial) + ", block " + std::to_string (block) + " of " +
+                                  std::to_string (n));
 
                     if (c.redesignBetweenBlocks && block > 0)
                         design (rig, rng, c.sampleRate);
@@ -192,6 +196,7 @@ TEST (Chain, MatchesThePlainStepBitForBit)
                 }
             }
         }
+    }
 }
 
 TEST (Chain, LeavesAudioUntouchedWithNothingOn)
@@ -199,5 +204,17 @@ TEST (Chain, LeavesAudioUntouchedWithNothingOn)
     std::vector<float> audio (300, 0.25f);
     processChain (nullptr, 0, audio.data(), nullptr, 300);
     EXPECT_TRUE (std::all_of (audio.begin(), audio.end(), [] (float v) { return v == 0.25f; }));
-    EXPECT_TRUE (std::string (chainInstructionSet()) == "avx2" || std::string (chainInstructionSet()) == "sse2");
+}
+
+TEST (Chain, TakesAKernelThisProcessorRunsForEveryLaneCount)
+{
+    for (int sections = 1; sections <= maxChainSections; ++sections)
+        for (int channels = 1; channels <= 2; ++channels)
+        {
+            const auto kernel = chainInstructionsFor (sections, channels);
+            EXPECT_NE (kernel, ChainInstructions::best);
+            EXPECT_TRUE (chainInstructionsAvailable (kernel)) << chainInstructionsName (kernel);
+        }
+
+    EXPECT_TRUE (chainInstructionsAvailable (ChainInstructions::sse2));
 }
