@@ -352,11 +352,13 @@ int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
-    using FilterStage::chainInstructionsFor, FilterStage::chainInstructionsName;
-    std::fprintf (stderr, "chain kernels: full chain %s, four bands %s, one band %s\n",
-                  chainInstructionsName (chainInstructionsFor (FilterStage::maxChainSections, 2)),
-                  chainInstructionsName (chainInstructionsFor (4, 2)),
-                  chainInstructionsName (chainInstructionsFor (1, 2)));
+    const auto kernelFor = [] (int sections, bool gliding)
+    {
+        return FilterStage::chainInstructionsName (FilterStage::chainInstructionsFor (sections, 2, gliding));
+    };
+    std::fprintf (stderr, "chain kernels: full chain %s (%s gliding), cut filters %s (%s gliding), one band %s\n",
+                  kernelFor (12, false), kernelFor (12, true), kernelFor (8, false), kernelFor (8, true),
+                  kernelFor (1, false));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -26,9 +26,10 @@ struct Processor
 
 const Processor processor;
 
-/** The AVX2 kernel's lanes per vector. Beyond one such vector the AVX-512 kernel is faster: its
-    32 registers hold every section's memory. Within one, AVX2's shorter additions win: a lone
-    vector waits on each step's latency. */
+/** The AVX2 kernel's lanes per vector. Beyond two such vectors, the AVX-512 kernel is faster: its
+    32 registers hold every section's memory, where AVX2's 16 send some of it through memory. So it
+    is beyond one for a gliding chain, whose every weight it then computes once for both channels.
+    Up to there, AVX2's shorter additions win: a vector waits on each step's latency. */
 constexpr int avx2Lanes = 8;
 
 /** Below this, filling and draining the pipeline costs more than running side by side saves. */
@@ -44,13 +45,16 @@ int widthOf (ChainInstructions kernel) noexcept
 }
 
 /** Calls f (p, k, c) for every position p of the kernel's vectors, p holding section k (perhaps
-    past the chain) on channel c: the inverse of ChainLanes::positionOf, without a division. */
+    past the chain) on channel c (see ChainLanes). */
 template <class F>
 void forEachPosition (const detail::ChainLanes& l, F&& f)
 {
-    for (int j = 0, p = 0; j < l.vectors; ++j)
-        for (int r = 0; r < l.width; ++r, ++p)
-            f (p, (l.channels == 2 ? r >> 1 : r) * l.vectors + j, l.channels == 2 ? r & 1 : 0);
+    const int groups = l.split ? l.channels : 1, lanesPerSection = l.split ? 1 : l.channels;
+
+    for (int g = 0, p = 0; g < groups; ++g)
+        for (int j = 0; j < l.vectors; ++j)
+            for (int r = 0; r < l.width; ++r, ++p)
+                f (p, (lanesPerSection == 2 ? r >> 1 : r) * l.vectors + j, l.split ? g : r & (lanesPerSection - 1));
 }
 
 /** Position p's section: its coefficients, memory and the step at which it starts; the weights it
@@ -58,41 +62,28 @@ void forEachPosition (const detail::ChainLanes& l, F&& f)
 void place (detail::ChainLanes& l, int p, const MZTiBiquadParams& w, const SectionState& state, float start,
             const MZTiBiquadParams* target) noexcept
 {
-    l.g[p] = w.g;
-    l.a2[p] = w.a2;
-    l.t0[p] = w.t0;
-    l.t1[p] = w.t1;
-    l.ts[p] = w.ts;
-    l.c0[p] = w.c0;
-    l.c1[p] = w.c1;
-    l.c2[p] = w.c2;
+    const auto& to = target != nullptr ? *target : w;
+
+    for (int f = 0; f < detail::ChainLanes::numWeights; ++f)
+    {
+        l.weights[f][p] = w.*sectionWeights[f];
+        l.steps[f][p] = to.*sectionWeights[f];
+    }
+
     l.start[p] = start;
     l.u[p] = state.u;
     l.s[p] = state.s;
     l.e1[p] = state.e1;
     l.e2[p] = state.e2;
-
-    const auto& to = target != nullptr ? *target : w;
-    l.dg[p] = to.g;
-    l.da2[p] = to.a2;
-    l.dt0[p] = to.t0;
-    l.dt1[p] = to.t1;
-    l.dts[p] = to.ts;
-    l.dc0[p] = to.c0;
-    l.dc1[p] = to.c1;
-    l.dc2[p] = to.c2;
 }
 
 /** Turns the weights place() left into glideStep()s, all positions at once; a position that does
     not glide steps by -0, which leaves every weight exactly as it is. */
 void glideSteps (detail::ChainLanes& l, const bool* glides, int positions, int numSamples) noexcept
 {
-    const float* const from[] = { l.g, l.a2, l.t0, l.t1, l.ts, l.c0, l.c1, l.c2 };
-    float* const steps[] = { l.dg, l.da2, l.dt0, l.dt1, l.dts, l.dc0, l.dc1, l.dc2 };
-
-    for (size_t f = 0; f < std::size (steps); ++f)
+    for (int f = 0; f < detail::ChainLanes::numWeights; ++f)
         for (int p = 0; p < positions; ++p)
-            steps[f][p] = glides[p] ? glideStep (from[f][p], steps[f][p], numSamples) : -0.0f;
+            l.steps[f][p] = glides[p] ? glideStep (l.weights[f][p], l.steps[f][p], numSamples) : -0.0f;
 }
 } // namespace
 
@@ -132,11 +123,18 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     l.sections = count;
     l.channels = right != nullptr ? 2 : 1;
 
+    const bool gliding = std::any_of (sections, sections + count, [] (const auto& k) { return k.target != nullptr; });
     const auto kernel = chainInstructionsAvailable (instructions) && instructions != ChainInstructions::best
                             ? instructions
-                            : chainInstructionsFor (count, l.channels);
+                            : chainInstructionsFor (count, l.channels, gliding);
     l.width = widthOf (kernel);
-    l.vectors = (count * l.channels + l.width - 1) / l.width;
+
+    // Each channel in vectors of its own where that takes no more of them.
+    const int vectorsPerChannel = (count + l.width - 1) / l.width;
+    const int vectorsInAll = (count * l.channels + l.width - 1) / l.width;
+    l.split = l.channels == 2 && vectorsPerChannel * 2 == vectorsInAll;
+    l.vectors = l.split ? vectorsPerChannel : vectorsInAll;
+    const int positions = (l.split ? 2 : 1) * l.vectors * l.width;
 
     // Positions no section takes pass their input through and never start.
     const MZTiBiquadParams passThrough;
@@ -155,11 +153,15 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
                          place (l, p, *sections[k].params, *sections[k].states[c],
                                 static_cast<float> (k * detail::chainSkew), target);
                          glides[p] = target != nullptr;
-                         l.anyGliding = l.anyGliding || glides[p];
+
+                         if (k == count - 1)
+                             l.lastPosition[c] = p;
                      });
 
-    if (l.anyGliding)
-        glideSteps (l, glides, l.width * l.vectors, numSamples);
+    l.anyGliding = gliding;
+
+    if (gliding)
+        glideSteps (l, glides, positions, numSamples);
 
     for (int done = 0; done < numSamples; done += longestKernelRun)
     {
@@ -203,9 +205,9 @@ bool chainInstructionsAvailable (ChainInstructions instructions) noexcept
     return false;
 }
 
-ChainInstructions chainInstructionsFor (int sections, int channels) noexcept
+ChainInstructions chainInstructionsFor (int sections, int channels, bool gliding) noexcept
 {
-    if (processor.avx512 && sections * channels > avx2Lanes)
+    if (processor.avx512 && sections * channels > (gliding ? 1 : 2) * avx2Lanes)
         return ChainInstructions::avx512;
 
     return processor.avx2 ? ChainInstructions::avx2 : ChainInstructions::sse2;

@@ -42,8 +42,8 @@ void processChainInTurn (const ChainSection* sections, int count, float* left, f
 /** Whether this processor (and its operating system) runs the kernel for `instructions`. */
 bool chainInstructionsAvailable (ChainInstructions instructions) noexcept;
 
-/** The kernel `best` takes for `sections` sections on `channels` channels. */
-ChainInstructions chainInstructionsFor (int sections, int channels) noexcept;
+/** The kernel `best` takes for `sections` sections on `channels` channels, some `gliding`. */
+ChainInstructions chainInstructionsFor (int sections, int channels, bool gliding) noexcept;
 
 /** "sse2", "avx2", "avx512" or "best". */
 const char* chainInstructionsName (ChainInstructions instructions) noexcept;

@@ -6,6 +6,8 @@
 
 #include "Chain.h"
 
+#include <iterator>
+
 #include <xsimd/xsimd.hpp>
 
 namespace FilterStage::detail
@@ -15,26 +17,30 @@ namespace FilterStage::detail
     operations the processor issues, not by how long one of them takes. */
 constexpr int chainSkew = 3;
 
-/** The chain laid out for a kernel of `width` lanes per vector and V vectors, lane k * channels + c
-    being section k on channel c. Section k runs in vector k mod V, so each section's input is the
-    output of the same lanes of the vector before: stored and loaded whole and aligned, so the
-    processor forwards every store to its load. Only vector 0 takes its input from the last vector,
-    rotated by one section's lanes, with the block's new samples in the lowest lanes. Every field
-    below is in these positions. */
+/** The chain laid out for a kernel of `width` lanes per vector, section k on channel c in one
+    position of one lane. Each channel's sections run side by side in their own `vectors` vectors
+    where both channels' weights then sit in the same positions of theirs, so that a gliding weight
+    is computed once for both (`split`); otherwise the channels of a section share a vector's
+    neighbouring lanes, which takes fewer vectors for short chains. Within a channel's vectors (or
+    all of them), section k runs in vector k mod V, so each section's input is the output of the
+    same lanes of the vector before: stored and loaded whole and aligned, so the processor forwards
+    every store to its load. Only the first vector takes its input from the last, rotated by one
+    section's lanes, with the block's new samples in its lowest lanes. Every field below is in
+    these positions. */
 struct ChainLanes
 {
     /** Whole vectors of up to 16 lanes, and rows of the rings that keep each vector aligned. */
     static constexpr int maxLanes = 32;
     static_assert (maxLanes >= 2 * maxChainSections && maxLanes % 16 == 0);
+    static constexpr int numWeights = static_cast<int> (std::size (sectionWeights));
 
-    alignas (64) float g[maxLanes], a2[maxLanes], t0[maxLanes], t1[maxLanes], ts[maxLanes];
-    alignas (64) float c0[maxLanes], c1[maxLanes], c2[maxLanes];
+    /** The weights, in the order of sectionWeights. */
+    alignas (64) float weights[numWeights][maxLanes];
+    /** Each weight's step per sample (glideStep) where a lane glides, else -0. */
+    alignas (64) float steps[numWeights][maxLanes];
     /** The step at which each lane's section sees the block's first sample. */
     alignas (64) float start[maxLanes];
     alignas (64) float u[maxLanes], s[maxLanes], e1[maxLanes], e2[maxLanes];
-    /** Each weight's step per sample (glideStep) where a lane glides, else -0. */
-    alignas (64) float dg[maxLanes], da2[maxLanes], dt0[maxLanes], dt1[maxLanes], dts[maxLanes];
-    alignas (64) float dc0[maxLanes], dc1[maxLanes], dc2[maxLanes];
     /** What each lane reads next, per step modulo the skew: the outputs of the section before,
         shifted by one section's lanes, with the block's new samples in the first lanes. */
     alignas (64) float feed[chainSkew][maxLanes];
@@ -45,13 +51,14 @@ struct ChainLanes
     int sections = 0;
     int channels = 0;
     int width = 0;
+    /** Vectors per channel where `split`, else in all. */
     int vectors = 0;
+    bool split = false;
     bool anyGliding = false;
     /** The index, within the glide, of the first sample of this run. */
     int firstSample = 0;
-
-    /** The position of section k on channel c. */
-    int positionOf (int k, int c) const noexcept { return (k % vectors) * width + (k / vectors) * channels + c; }
+    /** Where the last section's output for each channel is. */
+    int lastPosition[2] = {};
 };
 
 struct ChainKernel

@@ -44,74 +44,66 @@ inline VORLA_ALWAYS_INLINE void forEachIndex (F&& f)
     forEachIndex (f, std::make_index_sequence<count> {});
 }
 
-template <class Arch, std::size_t numVectors, bool gliding, int channels>
+/** The chain over one run of `n` samples. Each of the `groups` groups (both channels where the
+    layout is split, else one) has `numVectors` vectors; a step's weights are the same in every
+    group, so each is read or glided once for all. */
+template <class Arch, std::size_t numVectors, bool gliding, int channels, bool split>
 void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
 {
     using Batch = xsimd::batch<float, Arch>;
     constexpr std::size_t width = Batch::size;
-    static_assert (width % channels == 0);
+    constexpr std::size_t groups = split ? channels : 1;
+    constexpr std::size_t allVectors = groups * numVectors;
+    constexpr unsigned lanesPerSection = split ? 1 : channels;
+    static_assert (width % lanesPerSection == 0);
+
     // u, s, e1 and e2 of every vector and a handful of temporaries; where they would not fit in
     // the registers, e1 and e2 go through memory, off the steps' recurrences, rather than the
     // compiler spilling what it likes (u and s, whose every step would then wait on the stack).
     constexpr std::size_t registers = std::is_base_of_v<xsimd::avx512f, Arch> ? 32 : 16;
-    constexpr bool historyInMemory = 4 * numVectors + 6 > registers;
+    constexpr bool historyInMemory = 4 * allVectors + 6 > registers;
 
-    const auto weight = [] (const float* field, std::size_t j)
+    const auto load = [] (const float* field, std::size_t v)
     {
-        return Batch::load_aligned (field + j * width);
+        return Batch::load_aligned (field + v * width);
     };
 
-    // The weights, copied where the compiler sees that nothing the loop stores can change them,
-    // so that it may keep some in registers and read the rest as memory operands.
-    struct W
-    {
-        enum
-        {
-            g,
-            a2,
-            t0,
-            t1,
-            ts,
-            c0,
-            c1,
-            c2,
-            start,
-            dg,
-            da2,
-            dt0,
-            dt1,
-            dts,
-            dc0,
-            dc1,
-            dc2,
-            count
-        };
-    };
-    const float* const weights[W::count] = { l.g,  l.a2,  l.t0,  l.t1,  l.ts,  l.c0,  l.c1,  l.c2, l.start,
-                                             l.dg, l.da2, l.dt0, l.dt1, l.dts, l.dc0, l.dc1, l.dc2 };
-    alignas (64) float local[W::count][width * numVectors];
-
-    for (int f = 0; f < (gliding ? int (W::count) : int (W::dg)); ++f)
-        for (std::size_t j = 0; j < numVectors; ++j)
-            weight (weights[f], j).store_aligned (local[f] + j * width);
-
-    // Never addressed as a whole, so that the compiler keeps them in registers.
-    Batch u[numVectors], s[numVectors], e1[numVectors], e2[numVectors];
+    // The first group's weights, copied where the compiler sees that nothing the loop stores can
+    // change them, so that it may keep some in registers and read the rest as memory operands.
+    constexpr int numWeights = ChainLanes::numWeights;
+    alignas (64) float weights[numWeights][width * numVectors], steps[numWeights][width * numVectors];
+    alignas (64) float start[width * numVectors];
 
     for (std::size_t j = 0; j < numVectors; ++j)
     {
-        u[j] = weight (l.u, j);
-        s[j] = weight (l.s, j);
+        load (l.start, j).store_aligned (start + j * width);
+
+        for (int f = 0; f < numWeights; ++f)
+        {
+            load (l.weights[f], j).store_aligned (weights[f] + j * width);
+
+            if constexpr (gliding)
+                load (l.steps[f], j).store_aligned (steps[f] + j * width);
+        }
+    }
+
+    // Never addressed as a whole, so that the compiler keeps them in registers.
+    Batch u[allVectors], s[allVectors], e1[allVectors], e2[allVectors];
+
+    for (std::size_t v = 0; v < allVectors; ++v)
+    {
+        u[v] = load (l.u, v);
+        s[v] = load (l.s, v);
 
         if constexpr (historyInMemory)
         {
-            weight (l.e1, j).store_aligned (l.history[chainSkew - 1] + j * width);
-            weight (l.e2, j).store_aligned (l.history[chainSkew - 2] + j * width);
+            load (l.e1, v).store_aligned (l.history[chainSkew - 1] + v * width);
+            load (l.e2, v).store_aligned (l.history[chainSkew - 2] + v * width);
         }
         else
         {
-            e1[j] = weight (l.e1, j);
-            e2[j] = weight (l.e2, j);
+            e1[v] = load (l.e1, v);
+            e2[v] = load (l.e2, v);
         }
     }
 
@@ -120,15 +112,16 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
     Batch position[numVectors];
 
     for (std::size_t j = 0; j < numVectors; ++j)
-        position[j] = (Batch (0.0f) - weight (local[W::start], j)) + Batch (static_cast<float> (l.firstSample + 1));
+        position[j] = (Batch (0.0f) - load (start, j)) + Batch (static_cast<float> (l.firstSample + 1));
 
     const int latency = (l.sections - 1) * chainSkew;
-    const int lastLeft = l.positionOf (l.sections - 1, 0);
+    const int lastLeft = l.lastPosition[0], lastRight = l.lastPosition[1];
     const Batch length (static_cast<float> (n));
 
     using Lanes = xsimd::batch<std::uint32_t, Arch>;
     const auto laneIndex = Batch::load_aligned (laneNumbers);
-    const auto inputLanes = laneIndex < Batch (static_cast<float> (channels));
+    const auto inputLanes = laneIndex < Batch (static_cast<float> (lanesPerSection));
+    const auto rotated = xsimd::make_batch_constant<Lanes, RotateUp<lanesPerSection>>();
 
     // One step of every lane; `masked` where some lanes' sections have no sample of this block
     // at this step (the pipeline filling or draining), which must not move on.
@@ -138,26 +131,30 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
         float* const history = l.history[slot];
         float* const history1 = l.history[slot == 0 ? chainSkew - 1 : slot - 1];
         const float* const history2 = l.history[slot >= 2 ? slot - 2 : slot + chainSkew - 2];
-        Batch x[numVectors];
+        Batch x[allVectors];
 
         // Written `chainSkew` steps ago: each vector's input is the vector before's output.
-        x[0] = xsimd::swizzle (Batch::load_aligned (feed + (numVectors - 1) * width),
-                               xsimd::make_batch_constant<Lanes, RotateUp<static_cast<unsigned> (channels)>>());
+        forEachIndex<groups> (
+            [&] (auto group) VORLA_ALWAYS_INLINE
+            {
+                constexpr std::size_t first = decltype (group)::value * numVectors;
+                x[first] = xsimd::swizzle (load (feed, first + numVectors - 1), rotated);
 
-        for (std::size_t j = 1; j < numVectors; ++j)
-            x[j] = Batch::load_aligned (feed + (j - 1) * width);
+                for (std::size_t j = 1; j < numVectors; ++j)
+                    x[first + j] = load (feed, first + j - 1);
 
-        // The block's new samples enter the lowest lanes from registers: a scalar store read
-        // back as part of a vector could not be forwarded, and would stall every step.
-        if (t < n)
-        {
-            Batch in (left[t]);
+                // The block's new samples enter the lowest lanes from registers: a scalar store
+                // read back as part of a vector could not be forwarded, and would stall every step.
+                if (t < n)
+                {
+                    Batch in (first == 0 ? left[t] : right[t]);
 
-            if constexpr (channels == 2)
-                in = xsimd::select (laneIndex == Batch (1.0f), Batch (right[t]), in);
+                    if constexpr (lanesPerSection == 2)
+                        in = xsimd::select (laneIndex == Batch (1.0f), Batch (right[t]), in);
 
-            x[0] = xsimd::select (inputLanes, in, x[0]);
-        }
+                    x[first] = xsimd::select (inputLanes, in, x[first]);
+                }
+            });
 
         const Batch now (static_cast<float> (t));
 
@@ -165,76 +162,88 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
             [&] (auto vector) VORLA_ALWAYS_INLINE
             {
                 constexpr std::size_t j = decltype (vector)::value;
-                Batch wg = weight (local[W::g], j), wa2 = weight (local[W::a2], j), wt0 = weight (local[W::t0], j),
-                      wt1 = weight (local[W::t1], j);
-                Batch wts = weight (local[W::ts], j), wc0 = weight (local[W::c0], j), wc1 = weight (local[W::c1], j),
-                      wc2 = weight (local[W::c2], j);
+                Batch w[numWeights];
+
+                for (int f = 0; f < numWeights; ++f)
+                    w[f] = load (weights[f], j);
 
                 if constexpr (gliding)
                 {
                     // Each weight of a gliding lane at its sample i: start + step * (i + 1), as
-                    // processSectionGliding computes it. A lane that does not glide steps by -0, and
-                    // w + -0 * (i + 1) is w exactly, its sign included.
+                    // processSectionGliding computes it. A lane that does not glide steps by -0,
+                    // and w + -0 * (i + 1) is w exactly, its sign included.
                     const Batch at = position[j];
                     position[j] = at + Batch (1.0f);
-                    wg = wg + weight (local[W::dg], j) * at;
-                    wa2 = wa2 + weight (local[W::da2], j) * at;
-                    wt0 = wt0 + weight (local[W::dt0], j) * at;
-                    wt1 = wt1 + weight (local[W::dt1], j) * at;
-                    wts = wts + weight (local[W::dts], j) * at;
-                    wc0 = wc0 + weight (local[W::dc0], j) * at;
-                    wc1 = wc1 + weight (local[W::dc1], j) * at;
-                    wc2 = wc2 + weight (local[W::dc2], j) * at;
+
+                    for (int f = 0; f < numWeights; ++f)
+                        w[f] = w[f] + load (steps[f], j) * at;
                 }
 
-                // The section step exactly as processSection writes it, lane by lane.
-                const Batch uNew = (x[j] - s[j]) * wg + wa2 * u[j];
-                const Batch sNew = wg * uNew + s[j];
-                const Batch e = wts * s[j] + (wt1 * u[j] + wt0 * uNew);
-                if constexpr (historyInMemory)
-                {
-                    e1[j] = Batch::load_aligned (history1 + j * width);
-                    e2[j] = Batch::load_aligned (history2 + j * width);
-                }
-
-                const Batch y = wc2 * e2[j] + (wc1 * e1[j] + wc0 * e);
+                const Batch &g = w[0], &a2 = w[1], &t0 = w[2], &t1 = w[3], &ts = w[4];
+                const Batch &c0 = w[5], &c1 = w[6], &c2 = w[7];
+                xsimd::batch_bool<float, Arch> active;
 
                 if constexpr (decltype (masked)::value)
                 {
                     // Only lanes whose section has a sample of this block at this step move on.
-                    const Batch start = weight (local[W::start], j);
-                    const auto active = (now >= start) & (now < start + length);
-                    u[j] = xsimd::select (active, uNew, u[j]);
-                    s[j] = xsimd::select (active, sNew, s[j]);
-
-                    if constexpr (historyInMemory)
-                    {
-                        // A lane that stays keeps its e1 and e2 where the next step reads them.
-                        xsimd::select (active, e, e1[j]).store_aligned (history + j * width);
-                        xsimd::select (active, e1[j], e2[j]).store_aligned (history1 + j * width);
-                    }
-                    else
-                    {
-                        e2[j] = xsimd::select (active, e1[j], e2[j]);
-                        e1[j] = xsimd::select (active, e, e1[j]);
-                    }
-                }
-                else if constexpr (historyInMemory)
-                {
-                    u[j] = uNew;
-                    s[j] = sNew;
-                    e.store_aligned (history + j * width);
-                }
-                else
-                {
-                    u[j] = uNew;
-                    s[j] = sNew;
-                    e2[j] = e1[j];
-                    e1[j] = e;
+                    const Batch from = load (start, j);
+                    active = (now >= from) & (now < from + length);
                 }
 
-                // Section k's output is section k + 1's input, `chainSkew` steps from now.
-                y.store_aligned (feed + j * width);
+                forEachIndex<groups> (
+                    [&] (auto group) VORLA_ALWAYS_INLINE
+                    {
+                        constexpr std::size_t v = decltype (group)::value * numVectors + j;
+
+                        // The section step exactly as processSection writes it, lane by lane.
+                        const Batch uNew = (x[v] - s[v]) * g + a2 * u[v];
+                        const Batch sNew = g * uNew + s[v];
+                        const Batch e = ts * s[v] + (t1 * u[v] + t0 * uNew);
+
+                        if constexpr (historyInMemory)
+                        {
+                            e1[v] = load (history1, v);
+                            e2[v] = load (history2, v);
+                        }
+
+                        const Batch y = c2 * e2[v] + (c1 * e1[v] + c0 * e);
+
+                        if constexpr (decltype (masked)::value)
+                        {
+                            u[v] = xsimd::select (active, uNew, u[v]);
+                            s[v] = xsimd::select (active, sNew, s[v]);
+
+                            if constexpr (historyInMemory)
+                            {
+                                // A lane that stays keeps its e1 and e2 where the next step reads them.
+                                xsimd::select (active, e, e1[v]).store_aligned (history + v * width);
+                                xsimd::select (active, e1[v], e2[v]).store_aligned (history1 + v * width);
+                            }
+                            else
+                            {
+                                e2[v] = xsimd::select (active, e1[v], e2[v]);
+                                e1[v] = xsimd::select (active, e, e1[v]);
+                            }
+                        }
+                        else
+                        {
+                            u[v] = uNew;
+                            s[v] = sNew;
+
+                            if constexpr (historyInMemory)
+                            {
+                                e.store_aligned (history + v * width);
+                            }
+                            else
+                            {
+                                e2[v] = e1[v];
+                                e1[v] = e;
+                            }
+                        }
+
+                        // Section k's output is section k + 1's input, `chainSkew` steps from now.
+                        y.store_aligned (feed + v * width);
+                    });
             });
 
         const int done = t - latency;
@@ -244,7 +253,7 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
             left[done] = feed[lastLeft];
 
             if constexpr (channels == 2)
-                right[done] = feed[lastLeft + 1];
+                right[done] = feed[lastRight];
         }
     };
 
@@ -270,18 +279,18 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
     const float* const lastE1 = l.history[(t + chainSkew - 1) % chainSkew];
     const float* const lastE2 = l.history[(t + chainSkew - 2) % chainSkew];
 
-    for (std::size_t j = 0; j < numVectors; ++j)
+    for (std::size_t v = 0; v < allVectors; ++v)
     {
         if constexpr (historyInMemory)
         {
-            e1[j] = Batch::load_aligned (lastE1 + j * width);
-            e2[j] = Batch::load_aligned (lastE2 + j * width);
+            e1[v] = load (lastE1, v);
+            e2[v] = load (lastE2, v);
         }
 
-        u[j].store_aligned (l.u + j * width);
-        s[j].store_aligned (l.s + j * width);
-        e1[j].store_aligned (l.e1 + j * width);
-        e2[j].store_aligned (l.e2 + j * width);
+        u[v].store_aligned (l.u + v * width);
+        s[v].store_aligned (l.s + v * width);
+        e1[v].store_aligned (l.e1 + v * width);
+        e2[v].store_aligned (l.e2 + v * width);
     }
 }
 
@@ -298,15 +307,22 @@ void ChainKernel::operator() (Arch, ChainLanes& l, float* left, float* right, in
 
         if (l.channels == 2)
         {
-            if (l.anyGliding)
-                runChain<Arch, v, true, 2> (l, left, right, n);
+            if (l.split)
+            {
+                if (l.anyGliding)
+                    runChain<Arch, v, true, 2, true> (l, left, right, n);
+                else
+                    runChain<Arch, v, false, 2, true> (l, left, right, n);
+            }
+            else if (l.anyGliding)
+                runChain<Arch, v, true, 2, false> (l, left, right, n);
             else
-                runChain<Arch, v, false, 2> (l, left, right, n);
+                runChain<Arch, v, false, 2, false> (l, left, right, n);
         }
         else if (l.anyGliding)
-            runChain<Arch, v, true, 1> (l, left, right, n);
+            runChain<Arch, v, true, 1, false> (l, left, right, n);
         else
-            runChain<Arch, v, false, 1> (l, left, right, n);
+            runChain<Arch, v, false, 1, false> (l, left, right, n);
     };
 
     // Only as many vectors as the longest chain fills.

@@ -243,10 +243,6 @@ void runSection (SectionState& state, float* samples, int numSamples, Weights&& 
         state = {};
 }
 
-/** The weights of a section, in the order the step uses them. */
-constexpr float MZTiBiquadParams::*weightsOf[] = { &MZTiBiquadParams::g,  &MZTiBiquadParams::a2, &MZTiBiquadParams::t0,
-                                                   &MZTiBiquadParams::t1, &MZTiBiquadParams::ts, &MZTiBiquadParams::c0,
-                                                   &MZTiBiquadParams::c1, &MZTiBiquadParams::c2 };
 } // namespace
 
 void processSection (const MZTiBiquadParams& p, SectionState& state, float* samples, int numSamples) noexcept
@@ -259,12 +255,12 @@ void processSection (const MZTiBiquadParams& p, SectionState& state, float* samp
 void processSectionGliding (const MZTiBiquadParams& from, const MZTiBiquadParams& to, SectionState& state,
                             float* samples, int numSamples) noexcept
 {
-    float start[std::size (weightsOf)], step[std::size (weightsOf)];
+    float start[std::size (sectionWeights)], step[std::size (sectionWeights)];
 
-    for (size_t k = 0; k < std::size (weightsOf); ++k)
+    for (size_t k = 0; k < std::size (sectionWeights); ++k)
     {
-        start[k] = from.*weightsOf[k];
-        step[k] = glideStep (start[k], to.*weightsOf[k], numSamples);
+        start[k] = from.*sectionWeights[k];
+        step[k] = glideStep (start[k], to.*sectionWeights[k], numSamples);
     }
 
     runSection (state, samples, numSamples,
@@ -272,8 +268,8 @@ void processSectionGliding (const MZTiBiquadParams& from, const MZTiBiquadParams
                 {
                     const auto position = static_cast<float> (i + 1);
 
-                    for (size_t k = 0; k < std::size (weightsOf); ++k)
-                        w.*weightsOf[k] = start[k] + step[k] * position;
+                    for (size_t k = 0; k < std::size (sectionWeights); ++k)
+                        w.*sectionWeights[k] = start[k] + step[k] * position;
                 });
 }
 

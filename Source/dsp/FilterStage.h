@@ -64,6 +64,12 @@ public:
     MZTiFilterType lastType = highPass2;
 };
 
+/** The eight weights of the section step, in one order for whatever handles them all alike. */
+inline constexpr float MZTiBiquadParams::*sectionWeights[] = { &MZTiBiquadParams::g,  &MZTiBiquadParams::a2,
+                                                               &MZTiBiquadParams::t0, &MZTiBiquadParams::t1,
+                                                               &MZTiBiquadParams::ts, &MZTiBiquadParams::c0,
+                                                               &MZTiBiquadParams::c1, &MZTiBiquadParams::c2 };
+
 /** Makes the three-point fit of the correction taps well-posed. m0, m1 and m2 are the target
     magnitudes at 0 Hz, a sixth and a third of the sample rate; a real 3-tap C exists only where
     P(w) = r0 + r1 cos w + r2 cos 2w (|C|^2 through the three target powers) stays >= 0, and C

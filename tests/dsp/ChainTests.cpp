@@ -199,6 +199,58 @@ TEST (Chain, MatchesThePlainStepBitForBit)
     }
 }
 
+TEST (Chain, MatchesThePlainStepForEveryNumberOfSectionsOnEveryKernel)
+{
+    // Each kernel lays the lanes out by how many sections and channels there are, and holds them
+    // in one to six vectors: every such layout, still and gliding, at lengths around the depth
+    // of the pipeline of a full chain (33 steps).
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+
+    for (const auto instructions : { ChainInstructions::sse2, ChainInstructions::avx2, ChainInstructions::avx512 })
+    {
+        if (! chainInstructionsAvailable (instructions))
+            continue;
+
+        for (int channels = 1; channels <= 2; ++channels)
+            for (const bool glide : { false, true })
+                for (int count = 1; count <= maxChainSections; ++count)
+                    for (const int n : { 32, 35, 300 })
+                    {
+                        SCOPED_TRACE (std::string (chainInstructionsName (instructions)) + ", " +
+                                      std::to_string (channels) + " channel(s), " + std::to_string (count) +
+                                      " sections" + (glide ? " gliding" : "") + ", " + std::to_string (n) + " samples");
+                        Rig rig;
+                        const int orders[] = { 8, 8 };
+                        design (rig.bands, rig.cuts, rng, 48000.0f, orders);
+                        design (rig.bandTargets, rig.cutTargets, rng, 48000.0f, orders);
+
+                        ChainSection fastChain[maxChainSections], plainChain[maxChainSections];
+                        ASSERT_EQ (rig.layout (0x3f, fastChain, plainChain, glide), maxChainSections);
+
+                        std::array<std::vector<float>, 2> input;
+
+                        for (auto& channel : input)
+                        {
+                            channel.resize (static_cast<size_t> (n));
+
+                            for (auto& v : channel)
+                                v = sample (rng);
+                        }
+
+                        auto fast = input, plain = input;
+                        processChain (fastChain, count, fast[0].data(), channels == 2 ? fast[1].data() : nullptr, n,
+                                      instructions);
+                        processChainInTurn (plainChain, count, plain[0].data(),
+                                            channels == 2 ? plain[1].data() : nullptr, n);
+
+                        ASSERT_TRUE (sameBits (fast[0], plain[0]));
+                        ASSERT_TRUE (sameBits (fast[1], plain[1]));
+                        ASSERT_TRUE (rig.sameMemory());
+                    }
+    }
+}
+
 TEST (Chain, LeavesAudioUntouchedWithNothingOn)
 {
     std::vector<float> audio (300, 0.25f);
@@ -210,11 +262,12 @@ TEST (Chain, TakesAKernelThisProcessorRunsForEveryLaneCount)
 {
     for (int sections = 1; sections <= maxChainSections; ++sections)
         for (int channels = 1; channels <= 2; ++channels)
-        {
-            const auto kernel = chainInstructionsFor (sections, channels);
-            EXPECT_NE (kernel, ChainInstructions::best);
-            EXPECT_TRUE (chainInstructionsAvailable (kernel)) << chainInstructionsName (kernel);
-        }
+            for (const bool gliding : { false, true })
+            {
+                const auto kernel = chainInstructionsFor (sections, channels, gliding);
+                EXPECT_NE (kernel, ChainInstructions::best);
+                EXPECT_TRUE (chainInstructionsAvailable (kernel)) << chainInstructionsName (kernel);
+            }
 
     EXPECT_TRUE (chainInstructionsAvailable (ChainInstructions::sse2));
 }
