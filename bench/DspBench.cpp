@@ -1,10 +1,12 @@
 // Filter costs, each against a plain transposed direct-form II biquad on the same block
 // (BM_Baseline_*). Compare the rows of one run; scripts/bench.sh prints the ratios.
 
+#include "Chain.h"
 #include "FilterStage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -129,6 +131,57 @@ void BM_ResponseOverDisplayWidth (benchmark::State& state)
         benchmark::DoNotOptimize (power.data());
     }
 }
+/** The full chain (both cut filters at 48 dB/oct and four bands, stereo) through one kernel,
+    still or with every section gliding to a new design: what a processor with only that
+    instruction set takes (the processor's own rows run the one `best` chooses). */
+void BM_FullChainKernel (benchmark::State& state)
+{
+    const auto instructions = static_cast<FilterStage::ChainInstructions> (state.range (0));
+
+    if (! FilterStage::chainInstructionsAvailable (instructions))
+    {
+        state.SkipWithError ("this processor lacks the instruction set");
+        return;
+    }
+
+    FilterStage::HigherOrderParams cuts[2], cutTargets[2];
+    FilterStage::MZTiBiquadParams bands[4], bandTargets[4];
+    FilterStage::SectionState states[FilterStage::maxChainSections][2] {};
+    FilterStage::ChainSection chain[FilterStage::maxChainSections];
+    int count = 0;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto type = c == 0 ? FilterStage::highPass : FilterStage::lowPass;
+        cuts[c].setFilter (8, c == 0 ? 40.0f : 15000.0f, type, 48000.0f);
+        cutTargets[c].setFilter (8, c == 0 ? 41.0f : 15300.0f, type, 48000.0f);
+
+        for (int k = 0; k < 4; ++k, ++count)
+            chain[count] = { &cuts[c].sections[k],
+                             { &states[count][0], &states[count][1] },
+                             state.range (1) != 0 ? &cutTargets[c].sections[k] : nullptr };
+    }
+
+    for (int b = 0; b < 4; ++b, ++count)
+    {
+        const float freq = 100.0f * std::pow (4.0f, static_cast<float> (b));
+        bands[b].setFilter (freq, 1.0f, 3.0f, FilterStage::peak, 48000.0f);
+        bandTargets[b].setFilter (freq * 1.02f, 1.0f, 3.0f, FilterStage::peak, 48000.0f);
+        chain[count] = { &bands[b],
+                         { &states[count][0], &states[count][1] },
+                         state.range (1) != 0 ? &bandTargets[b] : nullptr };
+    }
+
+    auto left = noiseBlock(), right = noiseBlock();
+
+    for (auto _ : state)
+    {
+        FilterStage::processChain (chain, count, left.data(), right.data(), blockSize, instructions);
+        benchmark::DoNotOptimize (left.data());
+    }
+
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
 } // namespace
 
 BENCHMARK (BM_Baseline_DirectFormBiquad);
@@ -137,3 +190,9 @@ BENCHMARK (BM_CutFilterOrder8);
 BENCHMARK (BM_DesignUnchanged);
 BENCHMARK (BM_DesignFull);
 BENCHMARK (BM_ResponseOverDisplayWidth);
+BENCHMARK (BM_FullChainKernel)
+    ->ArgNames ({ "set", "gliding" })
+    ->ArgsProduct ({ { static_cast<int> (FilterStage::ChainInstructions::sse2),
+                       static_cast<int> (FilterStage::ChainInstructions::avx2),
+                       static_cast<int> (FilterStage::ChainInstructions::avx512) },
+                     { 0, 1 } });
