@@ -336,3 +336,5 @@ void ChainKernel::operator() (Arch, ChainLanes& l, float* left, float* right, in
         });
 }
 } // namespace FilterStage::detail
+
+#undef VORLA_ALWAYS_INLINE
