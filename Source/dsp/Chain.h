@@ -18,7 +18,7 @@ struct ChainSection
 constexpr int maxChainSections = 12;
 
 /** Which instructions the chain runs on: `best` lets each call take the fastest kernel this
-    processor has for its number of lanes; the others ask for one kernel (so that each can be
+    processor has for its lanes and whether they glide; the others ask for one kernel (so that each can be
     checked on one machine), and fall back to `best` where the processor lacks it. */
 enum class ChainInstructions
 {

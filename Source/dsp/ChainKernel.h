@@ -17,8 +17,8 @@ namespace FilterStage::detail
     operations the processor issues, not by how long one of them takes. */
 constexpr int chainSkew = 3;
 
-/** The chain laid out for a kernel of `width` lanes per vector, section k on channel c in one
-    position of one lane. Each channel's sections run side by side in their own `vectors` vectors
+/** The chain laid out for a kernel of `width` lanes per vector, each section on each channel in
+    a lane of its own. Each channel's sections run side by side in their own `vectors` vectors
     where both channels' weights then sit in the same positions of theirs, so that a gliding weight
     is computed once for both (`split`); otherwise the channels of a section share a vector's
     neighbouring lanes, which takes fewer vectors for short chains. Within a channel's vectors (or

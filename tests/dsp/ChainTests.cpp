@@ -53,6 +53,36 @@ struct Rig
     bool sameMemory() const { return std::memcmp (fast, plain, sizeof (fast)) == 0; }
 };
 
+using Channels = std::array<std::vector<float>, 2>;
+
+/** Two channels of `n` samples of noise. */
+Channels noise (std::mt19937& rng, int n)
+{
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+    Channels channels;
+
+    for (auto& channel : channels)
+    {
+        channel.resize (static_cast<size_t> (n));
+
+        for (auto& v : channel)
+            v = sample (rng);
+    }
+
+    return channels;
+}
+
+/** `input` through the chain side by side (`fast`, on `instructions`) and in turn (`plain`). */
+std::pair<Channels, Channels> runBothWays (const ChainSection* fast, const ChainSection* plain, int count,
+                                           const Channels& input, int channels, ChainInstructions instructions)
+{
+    auto side = input, turn = input;
+    const int n = static_cast<int> (input[0].size());
+    processChain (fast, count, side[0].data(), channels == 2 ? side[1].data() : nullptr, n, instructions);
+    processChainInTurn (plain, count, turn[0].data(), channels == 2 ? turn[1].data() : nullptr, n);
+    return { side, turn };
+}
+
 /** Equal bit for bit, NaN included (an empty block holds no data to compare). */
 bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 {
@@ -118,7 +148,6 @@ TEST (Chain, MatchesThePlainStepBitForBit)
     };
 
     std::mt19937 rng (2024);
-    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
 
     for (const auto instructions :
          { ChainInstructions::best, ChainInstructions::sse2, ChainInstructions::avx2, ChainInstructions::avx512 })
@@ -156,15 +185,7 @@ TEST (Chain, MatchesThePlainStepBitForBit)
                     ChainSection fastChain[maxChainSections], plainChain[maxChainSections];
                     const int count = rig.layout (mask, fastChain, plainChain, c.glide);
 
-                    std::array<std::vector<float>, 2> input;
-
-                    for (auto& channel : input)
-                    {
-                        channel.resize (static_cast<size_t> (n));
-
-                        for (auto& v : channel)
-                            v = sample (rng);
-                    }
+                    auto input = noise (rng, n);
 
                     if (c.poison && block == 1 && n > 20)
                     {
@@ -172,12 +193,8 @@ TEST (Chain, MatchesThePlainStepBitForBit)
                         input[1][20] = std::numeric_limits<float>::infinity();
                     }
 
-                    auto fast = input, plain = input;
-                    float* fastRight = c.channels == 2 ? fast[1].data() : nullptr;
-                    float* plainRight = c.channels == 2 ? plain[1].data() : nullptr;
-
-                    processChain (fastChain, count, fast[0].data(), fastRight, n, instructions);
-                    processChainInTurn (plainChain, count, plain[0].data(), plainRight, n);
+                    const auto [fast, plain] =
+                        runBothWays (fastChain, plainChain, count, input, c.channels, instructions);
 
                     ASSERT_TRUE (sameBits (fast[0], plain[0]));
                     ASSERT_TRUE (sameBits (fast[1], plain[1]));
@@ -205,7 +222,6 @@ TEST (Chain, MatchesThePlainStepForEveryNumberOfSectionsOnEveryKernel)
     // in one to six vectors: every such layout, still and gliding, at lengths around the depth
     // of the pipeline of a full chain (33 steps).
     std::mt19937 rng (7);
-    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
 
     for (const auto instructions : { ChainInstructions::sse2, ChainInstructions::avx2, ChainInstructions::avx512 })
     {
@@ -228,21 +244,8 @@ TEST (Chain, MatchesThePlainStepForEveryNumberOfSectionsOnEveryKernel)
                         ChainSection fastChain[maxChainSections], plainChain[maxChainSections];
                         ASSERT_EQ (rig.layout (0x3f, fastChain, plainChain, glide), maxChainSections);
 
-                        std::array<std::vector<float>, 2> input;
-
-                        for (auto& channel : input)
-                        {
-                            channel.resize (static_cast<size_t> (n));
-
-                            for (auto& v : channel)
-                                v = sample (rng);
-                        }
-
-                        auto fast = input, plain = input;
-                        processChain (fastChain, count, fast[0].data(), channels == 2 ? fast[1].data() : nullptr, n,
-                                      instructions);
-                        processChainInTurn (plainChain, count, plain[0].data(),
-                                            channels == 2 ? plain[1].data() : nullptr, n);
+                        const auto [fast, plain] =
+                            runBothWays (fastChain, plainChain, count, noise (rng, n), channels, instructions);
 
                         ASSERT_TRUE (sameBits (fast[0], plain[0]));
                         ASSERT_TRUE (sameBits (fast[1], plain[1]));
