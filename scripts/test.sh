@@ -5,12 +5,45 @@
 # then the whole suite; last, it builds the Debian package and checks it unpacked.
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/install-deps.sh"
+# Each step's wall time, printed at the end of every run, a failed one included.
+step_names=()
+step_seconds=()
+current_step=""
+step_started=0
+
+step() {
+  current_step=$1
+  step_started=$SECONDS
+  shift
+  "$@"
+  step_names+=("$current_step")
+  step_seconds+=($((SECONDS - step_started)))
+  current_step=""
+}
+
+print_step_times() {
+  local status=$? i
+  echo
+  echo "Wall time of each step:"
+  for i in "${!step_names[@]}"; do
+    printf '  %-34s %4d:%02d\n' "${step_names[i]}" $((step_seconds[i] / 60)) $((step_seconds[i] % 60))
+  done
+  if [ -n "$current_step" ]; then
+    local failed=$((SECONDS - step_started))
+    printf '  %-34s %4d:%02d  (failed)\n' "$current_step" $((failed / 60)) $((failed % 60))
+  fi
+  printf '  %-34s %4d:%02d\n' "all" $((SECONDS / 60)) $((SECONDS % 60))
+  return $status
+}
+trap print_step_times EXIT
+
+step "packages" bash "$root/scripts/install-deps.sh"
 
 tsan_dir=${build_dir}-tsan
-cmake -S "$root" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_TSAN=ON -DVORLA_BUILD_BENCHMARKS=OFF
-cmake --build "$tsan_dir" -j"$jobs" --target processor_tests editor_tests
-TSAN_OPTIONS="halt_on_error=1" VORLA_STRESS_SECONDS=30 ctest --test-dir "$tsan_dir" --output-on-failure -j"$jobs" \
+step "ThreadSanitizer: configure" \
+  cmake -S "$root" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_TSAN=ON -DVORLA_BUILD_BENCHMARKS=OFF
+step "ThreadSanitizer: build" cmake --build "$tsan_dir" -j"$jobs" --target processor_tests editor_tests
+TSAN_OPTIONS="halt_on_error=1" VORLA_STRESS_SECONDS=30 step "ThreadSanitizer: tests" ctest --test-dir "$tsan_dir" --output-on-failure -j"$jobs" \
   -R '^(Parameters|SavedState|HostAnswers|BlockProcessing|EditorThreads)'
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer: a damaged state or a
@@ -18,17 +51,18 @@ TSAN_OPTIONS="halt_on_error=1" VORLA_STRESS_SECONDS=30 ctest --test-dir "$tsan_d
 # Ardour's tools and lilv's are Debian's own builds, which cannot load a library built with the
 # sanitizer.
 asan_dir=${build_dir}-asan
-cmake -S "$root" -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_SANITIZE=ON -DVORLA_BUILD_BENCHMARKS=OFF
-cmake --build "$asan_dir" -j"$jobs"
-ctest --test-dir "$asan_dir" --output-on-failure -j"$jobs" -E '^(ArdourScanner|ArdourSession|LilvTools)[.]'
+step "AddressSanitizer: configure" \
+  cmake -S "$root" -B "$asan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_SANITIZE=ON -DVORLA_BUILD_BENCHMARKS=OFF
+step "AddressSanitizer: build" cmake --build "$asan_dir" -j"$jobs"
+step "AddressSanitizer: tests" ctest --test-dir "$asan_dir" --output-on-failure -j"$jobs" -E '^(ArdourScanner|ArdourSession|LilvTools)[.]'
 
 # Fuzzing: each target for a bounded time (scripts/fuzz.sh runs them as long as asked).
-bash "$root/scripts/fuzz.sh" "${VORLA_FUZZ_SECONDS:-30}"
+step "fuzzers: build and run" bash "$root/scripts/fuzz.sh" "${VORLA_FUZZ_SECONDS:-30}"
 
-configure -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=ON
-cmake --build "$build_dir" -j"$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
+step "release: configure" configure -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=ON
+step "release: build" cmake --build "$build_dir" -j"$jobs"
+step "release: tests" ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
 
 # The package, from the build just tested, as a user receives it.
-bash "$root/scripts/package.sh"
-bash "$root/tests/package/check-package.sh" "$build_dir"/vorla_*.deb
+step "package: build" bash "$root/scripts/package.sh"
+step "package: check" bash "$root/tests/package/check-package.sh" "$build_dir"/vorla_*.deb
