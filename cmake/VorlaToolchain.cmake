@@ -66,3 +66,25 @@ function(vorla_export_juce_usage target)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
 endfunction()
+
+# In the sanitizer trees JUCE's own modules compile at -O1 with line tables only: still fully
+# instrumented, in about half the time (under AddressSanitizer and UBSan the largest module took
+# over four minutes at -O2 -g). GCC's address checks are calls there rather than inline code.
+# The targets named (those that exist) stand for the directories whose targets compile them.
+function(vorla_lighten_juce_in_sanitizer_trees)
+    if(NOT (VORLA_SANITIZE OR VORLA_TSAN OR VORLA_FUZZ))
+        return()
+    endif()
+    set(options -O1 -g1)
+    if(VORLA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        list(APPEND options --param=asan-instrumentation-with-call-threshold=0)
+    endif()
+    set(targets)
+    foreach(target IN LISTS ARGN)
+        if(TARGET ${target})
+            list(APPEND targets ${target})
+        endif()
+    endforeach()
+    file(GLOB sources "${JUCE_MODULES_DIR}/*/*.cpp" "${CMAKE_BINARY_DIR}/juce-patched*/*/*.cpp")
+    set_property(SOURCE ${sources} TARGET_DIRECTORY ${targets} APPEND PROPERTY COMPILE_OPTIONS ${options})
+endfunction()
