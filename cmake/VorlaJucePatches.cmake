@@ -15,6 +15,10 @@ set(VORLA_JUCE_PATCHES
 set(VORLA_JUCE_HOST_PATCHES
     "${CMAKE_CURRENT_LIST_DIR}/patches/juce-lv2-host-search-path.patch")
 
+# The audio file readers of the tools and the test hosts.
+set(VORLA_JUCE_FORMATS_PATCHES
+    "${CMAKE_CURRENT_LIST_DIR}/patches/juce-flac-reader-signed-shift.patch")
+
 # Copies `module` from `original_root` to `copy_root` and applies `patches` to the copy; redone
 # only when the module or a patch changed, so a reconfigure rebuilds nothing.
 function(_vorla_patched_copy module original_root copy_root patches)
@@ -92,27 +96,39 @@ function(vorla_use_patched_juce_modules target)
     target_include_directories(${target} BEFORE PRIVATE "${VORLA_JUCE_PATCHED_MODULES}")
 endfunction()
 
-# `target` compiles JUCE's plug-in hosting from a patched copy of juce_audio_processors: it links
-# a twin of the module target whose sources are the copy's, and finds the module's headers there.
-function(vorla_use_patched_juce_host target)
-    get_target_property(module_root juce::juce_audio_processors INTERFACE_JUCE_MODULE_PATH)
-    set(copy_root "${CMAKE_BINARY_DIR}/juce-patched-host")
+# `target` compiles JUCE's `module` from a copy with `patches` applied: it links a twin of the
+# module target whose sources are the copy's, and finds the module's headers there.
+function(_vorla_use_patched_module target module patches)
+    get_target_property(module_root juce::${module} INTERFACE_JUCE_MODULE_PATH)
+    set(copy_root "${CMAKE_BINARY_DIR}/juce-patched-${module}")
+    set(twin vorla_${module}_patched)
 
-    if(NOT TARGET vorla_juce_audio_processors_patched)
-        _vorla_patched_copy(juce_audio_processors "${module_root}" "${copy_root}" "${VORLA_JUCE_HOST_PATCHES}")
+    if(NOT TARGET ${twin})
+        _vorla_patched_copy(${module} "${module_root}" "${copy_root}" "${patches}")
 
-        get_target_property(sources juce::juce_audio_processors INTERFACE_SOURCES)
+        get_target_property(sources juce::${module} INTERFACE_SOURCES)
         list(TRANSFORM sources REPLACE "^${module_root}/" "${copy_root}/")
-        add_library(vorla_juce_audio_processors_patched INTERFACE)
+        add_library(${twin} INTERFACE)
         foreach(property IN ITEMS INTERFACE_COMPILE_DEFINITIONS INTERFACE_LINK_LIBRARIES)
-            get_target_property(value juce::juce_audio_processors ${property})
-            set_target_properties(vorla_juce_audio_processors_patched PROPERTIES ${property} "${value}")
+            get_target_property(value juce::${module} ${property})
+            set_target_properties(${twin} PROPERTIES ${property} "${value}")
         endforeach()
-        set_target_properties(vorla_juce_audio_processors_patched PROPERTIES
+        set_target_properties(${twin} PROPERTIES
             INTERFACE_SOURCES "${sources}"
             INTERFACE_INCLUDE_DIRECTORIES "${copy_root};${module_root}")
     endif()
 
     target_include_directories(${target} BEFORE PRIVATE "${copy_root}")
-    target_link_libraries(${target} PRIVATE vorla_juce_audio_processors_patched)
+    target_link_libraries(${target} PRIVATE ${twin})
+endfunction()
+
+# `target` compiles JUCE's audio file readers from their patched copy.
+function(vorla_use_patched_juce_formats target)
+    _vorla_use_patched_module(${target} juce_audio_formats "${VORLA_JUCE_FORMATS_PATCHES}")
+endfunction()
+
+# `target` compiles JUCE's plug-in hosting and audio file readers from their patched copies.
+function(vorla_use_patched_juce_host target)
+    _vorla_use_patched_module(${target} juce_audio_processors "${VORLA_JUCE_HOST_PATCHES}")
+    vorla_use_patched_juce_formats(${target})
 endfunction()

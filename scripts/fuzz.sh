@@ -2,13 +2,13 @@
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehaviorSanitizer, libFuzzer)
 # and runs each for the given number of seconds (default 60). New inputs go to a working corpus
 # in the build folder, seeded from tests/fuzz/corpus; a crash leaves its input in crashes/.
-# Usage: bash scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: processor_state text wrapper_state)
+# Usage: bash scripts/fuzz.sh [SECONDS] [TARGET...]   (targets: processor_state text wrapper_state render_input)
 source "$(dirname "$0")/common.sh"
 
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(processor_state text wrapper_state)
+((${#targets[@]})) || targets=(processor_state text wrapper_state render_input)
 
 fuzz_dir=${build_dir}-fuzz
 CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_FUZZ=ON \

@@ -16,16 +16,47 @@ juce::String dbfs (double level)
     return level > 0.0 ? juce::String (20.0 * std::log10 (level), 1) : "-inf";
 }
 
-void showProgress (juce::int64 done, juce::int64 total)
+/** A bar on a terminal, for renders long enough to wonder about: from a second on, ten times a
+    second at most. */
+class Progress
 {
-    const int filled = int (40 * done / std::max<juce::int64> (1, total));
-    std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
-                  std::string ((size_t) (40 - filled), ' ').c_str(),
-                  int (100 * done / std::max<juce::int64> (1, total)));
+public:
+    explicit Progress (juce::int64 total) : total (std::max<juce::int64> (1, total)) {}
 
-    if (done >= total)
-        std::fprintf (stderr, "\n");
-}
+    void update (juce::int64 done)
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (! terminal || now - started < 1000.0 || now - shown < 100.0)
+            return;
+
+        shown = now;
+        draw (done);
+    }
+
+    /** Completes a bar that was shown. */
+    void finish()
+    {
+        if (shown > 0.0)
+            draw (total);
+    }
+
+private:
+    void draw (juce::int64 done) const
+    {
+        const int filled = int (40 * done / total);
+        std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
+                      std::string ((size_t) (40 - filled), ' ').c_str(), int (100 * done / total));
+
+        if (done >= total)
+            std::fprintf (stderr, "\n");
+    }
+
+    const juce::int64 total;
+    const bool terminal = isatty (STDERR_FILENO) != 0;
+    const double started = juce::Time::getMillisecondCounterHiRes();
+    double shown = 0.0;
+};
 } // namespace
 
 void Levels::add (const juce::AudioBuffer<float>& buffer, int n)
@@ -58,6 +89,14 @@ Input openInput (juce::AudioFormatManager& formats, const Options& o)
     if (o.output.isDirectory())
         fail ("the output " + o.output.getFullPathName() + " is a folder");
 
+    // The header's sizes are claims: checked before a reader believes them.
+    juce::FileInputStream unread (o.input);
+
+    if (! unread.openedOk())
+        fail ("cannot read " + o.input.getFullPathName());
+
+    checkHeader (unread, o.input.getFileName());
+
     Input input;
     input.reader.reset (formats.createReaderFor (o.input));
 
@@ -88,16 +127,33 @@ Input openInput (juce::AudioFormatManager& formats, const Options& o)
         fail ("the output must be a " + input.format->getFormatName() + " like the input, not " +
               o.output.getFileName());
 
+    // What is rendered is what the file holds.
+    input.extent = checkExtent (unread, *input.reader, o.input.getFileName());
+
+    if (input.extent.held == 0 && input.extent.claimed > 0)
+        fail (o.input.getFileName() + ": header says " + seconds (input.extent.claimed, input.rate) +
+              ", but the file holds no audio");
+
     return input;
+}
+
+juce::String Input::shortfall() const
+{
+    if (extent.held >= extent.claimed)
+        return {};
+
+    const auto held = seconds (extent.held, rate);
+    return "header says " + seconds (extent.claimed, rate) + ", the file holds " + held + ": rendered " + held;
 }
 
 void filterFile (Input& input, juce::AudioPluginInstance& plugin, const Options& o, Levels& in, Levels& out)
 {
     auto& reader = *input.reader;
     const int channels = input.channels;
-    const auto total = reader.lengthInSamples;
-    const bool progress = total > juce::int64 (5.0 * input.rate) && isatty (STDERR_FILENO);
+    const auto total = input.extent.held;
     const auto bits = static_cast<int> (reader.bitsPerSample);
+    NonFiniteSamples nonFinite;
+    Progress progress (total);
 
     writeAtomically (o.output,
                      [&] (const juce::File& temp)
@@ -125,19 +181,30 @@ void filterFile (Input& input, juce::AudioPluginInstance& plugin, const Options&
                              if (! reader.read (&buffer, 0, n, pos, true, channels > 1))
                                  fail ("cannot read " + o.input.getFullPathName());
 
-                             in.add (buffer, n);
-                             plugin.processBlock (buffer, midi);
-                             out.add (buffer, n);
+                             // Once one sample is not a number the output is lost; only count the rest.
+                             nonFinite.add (buffer, n, pos);
 
-                             if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
-                                 return false;
+                             if (nonFinite.count == 0)
+                             {
+                                 in.add (buffer, n);
+                                 plugin.processBlock (buffer, midi);
+                                 out.add (buffer, n);
 
-                             if (progress && (pos / o.block) % 64 == 0)
-                                 showProgress (pos, total);
+                                 if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
+                                     return false;
+                             }
+
+                             progress.update (pos + n);
                          }
 
-                         if (progress)
-                             showProgress (total, total);
+                         progress.finish();
+
+                         if (nonFinite.count > 0)
+                             fail (o.input.getFileName() + ": " + juce::String (nonFinite.count) +
+                                   (nonFinite.count == 1 ? " sample is" : " samples are") +
+                                   " not a number (NaN or Inf), the first at " +
+                                   seconds (nonFinite.firstFrame, input.rate) + " in channel " +
+                                   juce::String (nonFinite.firstChannel + 1) + ": nothing rendered");
 
                          writer.reset(); // completes the file's header
                          return true;

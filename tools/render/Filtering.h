@@ -2,6 +2,7 @@
 // output, with the levels measured on the way.
 #pragma once
 
+#include "InputCheck.h"
 #include "Options.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -30,6 +31,12 @@ struct Input
     juce::AudioFormat* format = nullptr;
     int channels = 0;
     double rate = 0.0;
+    /** What the header claims and what the file holds: only what it holds is rendered. */
+    Extent extent;
+
+    /** "header says 2.00 s, the file holds 1.00 s: rendered 1.00 s" where the file is short of
+        its header, else empty. */
+    juce::String shortfall() const;
 };
 
 /** Opens the options' input, refusing a file Vorla cannot filter and an output that would
@@ -37,6 +44,7 @@ struct Input
 Input openInput (juce::AudioFormatManager& formats, const Options& o);
 
 /** Filters the whole input through `plugin` into the options' output, written through a
-    temporary file; `in` and `out` measure the levels. */
+    temporary file; `in` and `out` measure the levels. Fails, writing nothing, on samples that are
+    not numbers. */
 void filterFile (Input& input, juce::AudioPluginInstance& plugin, const Options& o, Levels& in, Levels& out);
 } // namespace VorlaRender

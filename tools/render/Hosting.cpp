@@ -4,17 +4,19 @@
 
 #include <public.sdk/source/common/memorystream.h>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <locale>
 #include <sstream>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace VorlaRender
 {
-void fail (const juce::String& message)
-{
-    throw Failure { message };
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double rate, int block, int channels)
 {
     juce::VST3PluginFormat format;
@@ -203,12 +205,68 @@ bool restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& b
     return true;
 }
 
-/** Writes `file` through a temporary file beside it, renamed when complete: an error never
-    leaves a half-written file, and a reader never sees one. */
+namespace
+{
+// The temporary file being written, for the signal handler: a fixed buffer and a lock-free flag,
+// which is all a handler may touch.
+char partPath[PATH_MAX];
+std::atomic<bool> partPending { false };
+
+extern "C" void removePartAndStop (int signal)
+{
+    if (partPending.load())
+        ::unlink (partPath);
+
+    // The handler was reset on entry: the signal now ends the program as it would have.
+    ::raise (signal);
+}
+
+/** Marks `temp` as the file to remove on a signal while it is written. */
+struct PendingPart
+{
+    explicit PendingPart (const juce::File& temp)
+    {
+        const auto path = temp.getFullPathName().toStdString();
+
+        if (path.size() < sizeof (partPath))
+        {
+            std::copy (path.begin(), path.end(), partPath);
+            partPath[path.size()] = '\0';
+            partPending = true;
+        }
+    }
+
+    ~PendingPart() { partPending = false; }
+};
+} // namespace
+
+void removePartFilesOnSignals()
+{
+    static_assert (std::atomic<bool>::is_always_lock_free);
+
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+    {
+        struct sigaction current = {};
+
+        // A signal the caller ignores (a background job's interrupt) stays ignored.
+        if (::sigaction (signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+
+        struct sigaction handler = {};
+        handler.sa_handler = removePartAndStop;
+        handler.sa_flags = SA_RESETHAND;
+        sigemptyset (&handler.sa_mask);
+        ::sigaction (signal, &handler, nullptr);
+    }
+}
+
+/** Writes `file` through a temporary file beside it, renamed when complete: an error or a signal
+    never leaves a half-written file, and a reader never sees one. */
 void writeAtomically (const juce::File& file, const std::function<bool (const juce::File&)>& write)
 {
     const auto temp = file.getSiblingFile ("." + file.getFileName() + ".part");
     temp.deleteFile();
+    const PendingPart pending (temp);
     bool written = false;
 
     try

@@ -1,6 +1,8 @@
 // The built Vorla.vst3 hosted for vorla-render: loading, settings, states and files.
 #pragma once
 
+#include "Failure.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -10,15 +12,6 @@
 
 namespace VorlaRender
 {
-/** A failure the user can act on: one line on stderr and a non-zero exit. */
-struct Failure
-{
-    juce::String message;
-};
-
-/** Ends the run with `message` (the program prints it and exits non-zero). */
-[[noreturn]] void fail (const juce::String& message);
-
 /** The bundle's plug-in, prepared for `channels` channels at `rate` in blocks of `block`. */
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle, double rate, int block, int channels);
 /** The plug-in's parameter with this ID, or nullptr. */
@@ -37,6 +30,9 @@ Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& plugin);
 juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin);
 /** Restores `bytes`, a state as a DAW keeps it; false, with nothing changed, when Vorla refuses it. */
 bool restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& bytes);
+/** Lets an interrupt, a termination or a hang-up remove the temporary file being written before
+    the program ends as the signal says (where the signal is not ignored). */
+void removePartFilesOnSignals();
 /** Writes `file` through a temporary file beside it, renamed when complete. */
 void writeAtomically (const juce::File& file, const std::function<bool (const juce::File&)>& write);
 void writeBytes (const juce::File& file, const void* data, size_t size);

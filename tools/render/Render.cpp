@@ -149,9 +149,12 @@ int run (const Options& o)
             },
             rate, o.block, o.plot, plotTitle (o));
 
+    if (const auto shortfall = input.shortfall(); shortfall.isNotEmpty())
+        std::cerr << "vorla-render: " << o.input.getFileName() << ": " << shortfall << "\n";
+
     const auto& reader = *input.reader;
     std::cout << o.input.getFileName() << " (" << rate << " Hz, " << channels << " ch, " << (int) reader.bitsPerSample
-              << "-bit, " << juce::String (double (reader.lengthInSamples) / rate, 2) << " s): in " << in.describe()
+              << "-bit, " << seconds (input.extent.held, rate) << "): in " << in.describe()
               << "; out " << out.describe() << (out.peak > 1.0f && ! reader.usesFloatingPointData ? " (clipped)" : "")
               << " -> " << o.output.getFullPathName() << "\n";
     return 0;
@@ -160,6 +163,7 @@ int run (const Options& o)
 
 int main (int argc, char** argv)
 {
+    VorlaRender::removePartFilesOnSignals();
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
 
