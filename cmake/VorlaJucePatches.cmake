@@ -17,7 +17,8 @@ set(VORLA_JUCE_HOST_PATCHES
 
 # The audio file readers of the tools and the test hosts.
 set(VORLA_JUCE_FORMATS_PATCHES
-    "${CMAKE_CURRENT_LIST_DIR}/patches/juce-flac-reader-signed-shift.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/patches/juce-flac-reader-signed-shift.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/patches/juce-aiff-reader-bounded-cate-tags.patch")
 
 # Copies `module` from `original_root` to `copy_root` and applies `patches` to the copy; redone
 # only when the module or a patch changed, so a reconfigure rebuilds nothing.

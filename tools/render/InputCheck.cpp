@@ -68,7 +68,7 @@ std::optional<AudioChunk> findAudioChunk (juce::InputStream& in, const juce::Str
 
     while (pos < containerEnd && add (pos, 8) <= fileSize)
     {
-        juce::uint8 header[16] = {};
+        juce::uint8 header[8] = {};
 
         if (! in.setPosition (static_cast<int64> (pos)) || in.read (header, 8) != 8)
             break;
@@ -83,11 +83,13 @@ std::optional<AudioChunk> findAudioChunk (juce::InputStream& in, const juce::Str
         if (rf64 && pos == 12)
         {
             // RF64 keeps the 64-bit sizes in a ds64 chunk that must come first.
-            if (! isTag (header, "ds64") || size < 28 || in.read (header, 16) != 16)
+            juce::uint8 sizes[16];
+
+            if (! isTag (header, "ds64") || size < 28 || in.read (sizes, 16) != 16)
                 return {};
 
-            containerEnd = add (8, juce::ByteOrder::littleEndianInt64 (header));
-            rf64DataSize = juce::ByteOrder::littleEndianInt64 (header + 8);
+            containerEnd = add (8, juce::ByteOrder::littleEndianInt64 (sizes));
+            rf64DataSize = juce::ByteOrder::littleEndianInt64 (sizes + 8);
         }
 
         const bool isAudio = aiff ? isTag (header, "SSND") : isTag (header, "data");
@@ -121,6 +123,21 @@ std::optional<AudioChunk> findAudioChunk (juce::InputStream& in, const juce::Str
         else if (next > fileSize)
         {
             cannotBeTrue ("a '" + tag + "' chunk", size);
+        }
+        else if (isTag (header, aiff ? "COMM" : "fmt "))
+        {
+            // Vorla takes mono or stereo. Asked before JUCE's reader lays out channels: it numbers
+            // a WAV's channels beyond the range of its channel type.
+            juce::uint8 format[4];
+
+            if (in.read (format, 4) == 4)
+            {
+                const auto channels = aiff ? juce::ByteOrder::bigEndianShort (format)
+                                           : juce::ByteOrder::littleEndianShort (format + 2);
+
+                if (channels > 2)
+                    fail (name + " has " + juce::String (channels) + " channels; Vorla takes mono or stereo");
+            }
         }
         else if (aiff && (isTag (header, "COMT") || isTag (header, "MARK")))
         {
