@@ -114,8 +114,8 @@ TEST (Glide, AFastMoveWithinOneBlockStaysNearAFilterDesignedForEverySample)
         const char* what;
         Values from, to;
         int stage; // high-pass 0, low-pass 1, bands Low to High 2 to 5
-        /** Today's density of designs gives about 15 dB less error; ten times fewer points, 20 dB
-            more (the straight lines between designs stray from the path). */
+        /** Today's density of designs stays 11 dB or more below it; ten times fewer points go 15 dB
+            or more above it (the straight lines between designs stray from the path). */
         double boundDb;
     };
 
