@@ -166,7 +166,6 @@ struct FlacScan
     explicit FlacScan (juce::InputStream& s) : stream (s) {}
 
     juce::InputStream& stream;
-    int64 claimed = 0;
     int64 decoded = 0;
     int frames = 0;
     double rate = 0.0;
@@ -202,10 +201,7 @@ struct FlacScan
         auto& self = *static_cast<FlacScan*> (client);
 
         if (block->type == FLAC__METADATA_TYPE_STREAMINFO)
-        {
-            self.claimed = static_cast<int64> (block->data.stream_info.total_samples);
             self.rate = block->data.stream_info.sample_rate;
-        }
     }
 
     static void error (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* client)
