@@ -111,8 +111,14 @@ juce::Image drawKnobStrip (juce::Colour face, int frames, const std::function<fl
     Canvas c (strip, scale);
 
     // A knob is a whole number of device pixels at every scale drawn, so frames stay in step.
+    // Each frame is drawn clipped to itself: JUCE sizes every fill's edge table by the clip, and
+    // the whole strip's would make each stroke cost the strip's height.
     for (int k = 0; k < frames; ++k)
+    {
+        juce::Graphics::ScopedSaveState frameOnly (c.graphics());
+        c.graphics().reduceClipRegion (0, size * k, size, size);
         drawKnob (c, { size * 0.5f, size * (static_cast<float> (k) + 0.5f) }, angleOfFrame (k), face);
+    }
 
     return strip;
 }
