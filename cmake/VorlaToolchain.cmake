@@ -8,6 +8,13 @@ if(VORLA_USE_CCACHE)
     endif()
 endif()
 
+# GCC's link-time optimisation, when it finds make's jobserver, spent 40 s a program in the
+# kernel on 2 cores (against 3 s without it, the same link otherwise); its links take their own
+# thread count instead (-flto=auto, set where the shared code is linked).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_GENERATOR MATCHES "Makefiles" AND NOT CMAKE_CXX_LINKER_LAUNCHER)
+    set(CMAKE_CXX_LINKER_LAUNCHER env -u MAKEFLAGS -u MFLAGS)
+endif()
+
 if(VORLA_SANITIZE AND VORLA_TSAN)
     message(FATAL_ERROR "VORLA_SANITIZE and VORLA_TSAN cannot be combined")
 endif()
@@ -87,4 +94,14 @@ function(vorla_lighten_juce_in_sanitizer_trees)
     endforeach()
     file(GLOB sources "${JUCE_MODULES_DIR}/*/*.cpp" "${CMAKE_BINARY_DIR}/juce-patched*/*/*.cpp")
     set_property(SOURCE ${sources} TARGET_DIRECTORY ${targets} APPEND PROPERTY COMPILE_OPTIONS ${options})
+
+    # The fuzz targets draw nothing and open no device: of these modules they run a text field's
+    # editing at most, so there they compile unoptimised, still instrumented (juce_gui_basics:
+    # 150 s of processor time at -O1 under clang's sanitizers and coverage, 50 s at -O0).
+    if(VORLA_FUZZ)
+        file(GLOB unoptimised
+             "${JUCE_MODULES_DIR}/juce_gui_*/*.cpp" "${JUCE_MODULES_DIR}/juce_graphics/*.cpp"
+             "${JUCE_MODULES_DIR}/juce_audio_utils/*.cpp" "${JUCE_MODULES_DIR}/juce_audio_devices/*.cpp")
+        set_property(SOURCE ${unoptimised} TARGET_DIRECTORY ${targets} APPEND PROPERTY COMPILE_OPTIONS -O0)
+    endif()
 endfunction()
