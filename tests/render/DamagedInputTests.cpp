@@ -76,6 +76,15 @@ juce::int64 bytesIn (const juce::File& dir)
 
     return total;
 }
+/** Sets a RIFF's or FORM's size to what follows its first eight bytes. */
+void setContainerSize (juce::MemoryBlock& bytes, bool bigEndian)
+{
+    const auto size = static_cast<juce::uint32> (bytes.getSize() - 8);
+
+    for (int i = 0; i < 4; ++i)
+        bytes[(size_t) (4 + i)] = static_cast<char> ((size >> (bigEndian ? 24 - 8 * i : 8 * i)) & 0xff);
+}
+
 } // namespace
 
 TEST (DamagedInput, IsRenderedAsFarAsTheFileHoldsOrRefusedInOneLineWithinMilliseconds)
@@ -174,7 +183,9 @@ TEST (DamagedInput, IsRenderedAsFarAsTheFileHoldsOrRefusedInOneLineWithinMillise
             EXPECT_EQ (scratch.numFiles(), filesBefore) << "no output and no partial file";
 
             if (juce::String (row.input).endsWith (".flac"))
+            {
                 EXPECT_TRUE (run.output.contains (" in frame ") && run.output.contains (" s")) << run.output;
+            }
         }
         else
         {
@@ -184,14 +195,72 @@ TEST (DamagedInput, IsRenderedAsFarAsTheFileHoldsOrRefusedInOneLineWithinMillise
             const auto rendered = readAudio (*row.format, file (row.output)).samples.getNumSamples();
 
             if (row.frames > 0)
+            {
                 EXPECT_EQ (rendered, row.frames);
+            }
             else // the frames that decode whole, never padded to the header's length
+            {
                 EXPECT_TRUE (rendered > 0 && rendered < 96000 * 6 / 10) << rendered;
+            }
 
             EXPECT_TRUE (run.output.contains ("rendered " + juce::String (rendered / 48000.0, 2) + " s")) << run.output;
             file (row.output).deleteFile();
         }
     }
+}
+
+TEST (DamagedInput, OddChunksAreSteppedOverAsTheReadersStepOverThem)
+{
+    // Both readers skip the pad byte after an odd chunk: the check must walk the same chunks (an
+    // AIFF comment chunk it missed once cost JUCE's reader seconds), and a file that leaves out
+    // the last chunk's pad byte is whole, not a header that cannot be true.
+    Scratch scratch;
+    const auto noise = whiteNoise (4800, 9);
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+
+    const auto withChunk = [] (const juce::File& f, const char* tag, int size, bool padded, bool bigEndian)
+    {
+        juce::MemoryBlock bytes;
+        f.loadFileAsData (bytes);
+        juce::MemoryOutputStream out (bytes, true);
+        appendTag (out, tag);
+        bigEndian ? out.writeIntBigEndian (size) : out.writeInt (size);
+        out.writeRepeatedByte (0, (size_t) size + (padded ? (size_t) (size & 1) : 0));
+        out.flush();
+        setContainerSize (bytes, bigEndian);
+        f.replaceWithData (bytes.getData(), bytes.getSize());
+    };
+
+    writeWav (scratch / "unpadded.wav", noise, 48000.0, 16);
+    withChunk (scratch / "unpadded.wav", "junk", 3, false, false);
+
+    // After the sound: an odd chunk, then, past its pad byte, a comment chunk whose count is far
+    // more than it holds, which only a walk that skips the pad byte finds.
+    writeAudio (aiff, scratch / "odd.aiff", noise, 48000.0, 16);
+    withChunk (scratch / "odd.aiff", "APPL", 5, true, true);
+    {
+        juce::MemoryBlock bytes;
+        (scratch / "odd.aiff").loadFileAsData (bytes);
+        juce::MemoryOutputStream out (bytes, true);
+        appendTag (out, "COMT");
+        out.writeIntBigEndian (2);
+        out.writeShortBigEndian ((short) 0xffff);
+        out.flush();
+        setContainerSize (bytes, true);
+        (scratch / "odd.aiff").replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto refused = render ({ (scratch / "odd.aiff").getFullPathName(), (scratch / "out.aiff").getFullPathName() });
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 20000.0);
+    EXPECT_NE (refused.exitCode, 0);
+    EXPECT_TRUE (refused.output.contains ("a 'COMT' chunk of 2 bytes claims 65535 entries")) << refused.output;
+    EXPECT_FALSE ((scratch / "out.aiff").exists());
+
+    const auto whole = render ({ (scratch / "unpadded.wav").getFullPathName(), (scratch / "out.wav").getFullPathName() });
+    ASSERT_EQ (whole.exitCode, 0) << whole.output;
+    EXPECT_EQ (readAudio (wav, scratch / "out.wav").samples.getNumSamples(), 4800);
 }
 
 TEST (DamagedInput, AnInterruptedRenderLeavesNoPartialFileBehind)

@@ -97,8 +97,9 @@ std::optional<AudioChunk> findAudioChunk (juce::InputStream& in, const juce::Str
         if (isAudio && ! aiff && rf64)
             size = rf64DataSize;
 
-        // WAV pads odd chunks to even; JUCE's AIFF reader does not.
-        const uint64 next = add (add (pos, 8), aiff ? size : add (size, size & 1));
+        // Both readers step over the pad byte after an odd chunk (positions stay even), which a
+        // file may leave out after its last one.
+        const uint64 end = add (add (pos, 8), size), next = add (end, size & 1);
 
         if (isAudio)
         {
@@ -120,7 +121,7 @@ std::optional<AudioChunk> findAudioChunk (juce::InputStream& in, const juce::Str
 
             audio = chunk;
         }
-        else if (next > fileSize)
+        else if (end > fileSize)
         {
             cannotBeTrue ("a '" + tag + "' chunk", size);
         }
