@@ -12,6 +12,10 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth libxtst-dev libflac-dev libfftw3-dev sox
   ardour lilv-utils lv2-dev sordi lintian help2man
+  # The arm64 build: the cross compiler, qemu to run what it builds, and the arm64 libraries.
+  g++-aarch64-linux-gnu qemu-user libstdc++6:arm64 libgtest-dev:arm64 libfftw3-dev:arm64
+  libasound2-dev:arm64 libfreetype-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64 zlib1g-dev:arm64
+  libflac-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxtst-dev:arm64
 )
 
 missing=()
@@ -23,6 +27,7 @@ if ((${#missing[@]})); then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
+  dpkg --print-foreign-architectures | grep -qx arm64 || $SUDO dpkg --add-architecture arm64
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

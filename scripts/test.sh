@@ -2,7 +2,8 @@
 # Installs what the build needs, builds everything and runs every test: the processor's and the
 # editor's tests under ThreadSanitizer (audio, display and host threads meet there, for 30 s in
 # the stress test), every test under AddressSanitizer and UBSan, the fuzz targets for 30 s each,
-# then the whole suite; last, it builds the Debian package and checks it unpacked.
+# the DSP tests cross-built for arm64 under qemu, then the whole suite; last, it builds the Debian
+# package and checks it unpacked.
 source "$(dirname "$0")/common.sh"
 
 # Each step's wall time, printed at the end of every run, a failed one included.
@@ -58,6 +59,9 @@ step "AddressSanitizer: tests" ctest --test-dir "$asan_dir" --output-on-failure 
 
 # Fuzzing: each target for a bounded time (scripts/fuzz.sh runs them as long as asked).
 step "fuzzers: build and run" bash "$root/scripts/fuzz.sh" "${VORLA_FUZZ_SECONDS:-30}"
+
+# arm64, cross-built and run under qemu-user.
+step "arm64: build and tests" bash "$root/scripts/arm64.sh"
 
 step "release: configure" configure -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=ON
 step "release: build" cmake --build "$build_dir" -j"$jobs"

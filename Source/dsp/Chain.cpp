@@ -15,9 +15,11 @@ struct Processor
 {
     Processor() noexcept
     {
+#if VORLA_CHAIN_X86
         __builtin_cpu_init();
         avx2 = __builtin_cpu_supports ("avx2") != 0;
         avx512 = avx2 && __builtin_cpu_supports ("avx512f") != 0;
+#endif
     }
 
     bool avx2 = false;
@@ -42,6 +44,24 @@ constexpr int longestKernelRun = 1 << 16;
 int widthOf (ChainInstructions kernel) noexcept
 {
     return kernel == ChainInstructions::avx512 ? 16 : kernel == ChainInstructions::avx2 ? 8 : 4;
+}
+
+/** Runs the kernel for `kernel`, which this build has and this processor runs. */
+void runKernel (ChainInstructions kernel, detail::ChainLanes& l, float* left, float* right, int n) noexcept
+{
+#if VORLA_CHAIN_X86
+    if (kernel == ChainInstructions::avx512)
+        detail::ChainKernel {}(xsimd::avx512f {}, l, left, right, n);
+    else if (kernel == ChainInstructions::avx2)
+        detail::ChainKernel {}(xsimd::avx2 {}, l, left, right, n);
+    else
+        detail::ChainKernel {}(xsimd::sse2 {}, l, left, right, n);
+#elif VORLA_CHAIN_NEON
+    (void) kernel;
+    detail::ChainKernel {}(xsimd::neon64 {}, l, left, right, n);
+#else
+    (void) kernel, (void) l, (void) left, (void) right, (void) n;
+#endif
 }
 
 /** Calls f (p, k, c) for every position p of the kernel's vectors, p holding section k (perhaps
@@ -127,6 +147,13 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     const auto kernel = chainInstructionsAvailable (instructions) && instructions != ChainInstructions::best
                             ? instructions
                             : chainInstructionsFor (count, l.channels, gliding);
+
+    if (kernel == ChainInstructions::plain)
+    {
+        processChainInTurn (sections, count, left, right, numSamples);
+        return;
+    }
+
     l.width = widthOf (kernel);
 
     // Each channel in vectors of its own where that takes no more of them.
@@ -168,14 +195,7 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
         const int n = std::min (longestKernelRun, numSamples - done);
         float* r = right != nullptr ? right + done : nullptr;
         l.firstSample = done;
-
-        switch (kernel)
-        {
-            case ChainInstructions::avx512: detail::ChainKernel {}(xsimd::avx512f {}, l, left + done, r, n); break;
-            case ChainInstructions::avx2: detail::ChainKernel {}(xsimd::avx2 {}, l, left + done, r, n); break;
-            case ChainInstructions::sse2:
-            case ChainInstructions::best: detail::ChainKernel {}(xsimd::sse2 {}, l, left + done, r, n); break;
-        }
+        runKernel (kernel, l, left + done, r, n);
     }
 
     // As processSection does: memory that is no longer a number starts again from silence.
@@ -198,7 +218,17 @@ bool chainInstructionsAvailable (ChainInstructions instructions) noexcept
     {
         case ChainInstructions::avx512: return processor.avx512;
         case ChainInstructions::avx2: return processor.avx2;
+#if VORLA_CHAIN_X86
+        case ChainInstructions::sse2: return true;
+        case ChainInstructions::neon: return false;
+#elif VORLA_CHAIN_NEON
+        case ChainInstructions::sse2: return false;
+        case ChainInstructions::neon: return true;
+#else
         case ChainInstructions::sse2:
+        case ChainInstructions::neon: return false;
+#endif
+        case ChainInstructions::plain:
         case ChainInstructions::best: return true;
     }
 
@@ -207,10 +237,18 @@ bool chainInstructionsAvailable (ChainInstructions instructions) noexcept
 
 ChainInstructions chainInstructionsFor (int sections, int channels, bool gliding) noexcept
 {
+#if VORLA_CHAIN_X86
     if (processor.avx512 && sections * channels > (gliding ? 1 : 2) * avx2Lanes)
         return ChainInstructions::avx512;
 
     return processor.avx2 ? ChainInstructions::avx2 : ChainInstructions::sse2;
+#elif VORLA_CHAIN_NEON
+    (void) sections, (void) channels, (void) gliding;
+    return ChainInstructions::neon;
+#else
+    (void) sections, (void) channels, (void) gliding;
+    return ChainInstructions::plain;
+#endif
 }
 
 const char* chainInstructionsName (ChainInstructions instructions) noexcept
@@ -220,6 +258,8 @@ const char* chainInstructionsName (ChainInstructions instructions) noexcept
         case ChainInstructions::avx512: return "avx512";
         case ChainInstructions::avx2: return "avx2";
         case ChainInstructions::sse2: return "sse2";
+        case ChainInstructions::neon: return "neon";
+        case ChainInstructions::plain: return "plain";
         case ChainInstructions::best: break;
     }
 

@@ -19,13 +19,16 @@ constexpr int maxChainSections = 12;
 
 /** Which instructions the chain runs on: `best` lets each call take the fastest kernel this
     processor has for its lanes and whether they glide; the others ask for one kernel (so that each can be
-    checked on one machine), and fall back to `best` where the processor lacks it. */
+    checked on one machine), and fall back to `best` where the processor lacks it. `plain` runs
+    processChainInTurn, which is all a processor without a kernel has. */
 enum class ChainInstructions
 {
     best,
     sse2,
     avx2,
-    avx512
+    avx512,
+    neon,
+    plain
 };
 
 /** Runs `count` sections in series, in place, over the left channel and, when not null, the right.
@@ -45,6 +48,6 @@ bool chainInstructionsAvailable (ChainInstructions instructions) noexcept;
 /** The kernel `best` takes for `sections` sections on `channels` channels, some `gliding`. */
 ChainInstructions chainInstructionsFor (int sections, int channels, bool gliding) noexcept;
 
-/** "sse2", "avx2", "avx512" or "best". */
+/** "sse2", "avx2", "avx512", "neon", "plain" or "best". */
 const char* chainInstructionsName (ChainInstructions instructions) noexcept;
 } // namespace FilterStage

@@ -1,14 +1,22 @@
 #pragma once
 
 // The chain's SIMD kernel, compiled once per instruction set (ChainKernelSse2.cpp,
-// ChainKernelAvx2.cpp, ChainKernelAvx512.cpp) and chosen at run time; shared by those files and
-// Chain.cpp only.
+// ChainKernelAvx2.cpp, ChainKernelAvx512.cpp on x86-64, ChainKernelNeon.cpp on arm64) and chosen
+// at run time; shared by those files and Chain.cpp only.
 
 #include "Chain.h"
 
 #include <iterator>
 
 #include <xsimd/xsimd.hpp>
+
+// The kernels this build has; Source/dsp/CMakeLists.txt compiles the same files for the same
+// processors. Any other processor runs the chain one section after another.
+#if defined(__x86_64__) || defined(_M_X64)
+#define VORLA_CHAIN_X86 1
+#elif defined(__aarch64__) || defined(_M_ARM64)
+#define VORLA_CHAIN_NEON 1
+#endif
 
 namespace FilterStage::detail
 {
@@ -67,10 +75,15 @@ struct ChainKernel
     void operator() (Arch, ChainLanes& lanes, float* left, float* right, int numSamples) const noexcept;
 };
 
+#if VORLA_CHAIN_X86
 extern template void ChainKernel::operator()<xsimd::avx512f> (xsimd::avx512f, ChainLanes&, float*, float*,
                                                               int) const noexcept;
 extern template void ChainKernel::operator()<xsimd::avx2> (xsimd::avx2, ChainLanes&, float*, float*,
                                                            int) const noexcept;
 extern template void ChainKernel::operator()<xsimd::sse2> (xsimd::sse2, ChainLanes&, float*, float*,
                                                            int) const noexcept;
+#elif VORLA_CHAIN_NEON
+extern template void ChainKernel::operator()<xsimd::neon64> (xsimd::neon64, ChainLanes&, float*, float*,
+                                                             int) const noexcept;
+#endif
 } // namespace FilterStage::detail

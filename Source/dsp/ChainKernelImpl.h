@@ -60,7 +60,8 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
     // u, s, e1 and e2 of every vector and a handful of temporaries; where they would not fit in
     // the registers, e1 and e2 go through memory, off the steps' recurrences, rather than the
     // compiler spilling what it likes (u and s, whose every step would then wait on the stack).
-    constexpr std::size_t registers = std::is_base_of_v<xsimd::avx512f, Arch> ? 32 : 16;
+    constexpr std::size_t registers =
+        std::is_base_of_v<xsimd::avx512f, Arch> || std::is_base_of_v<xsimd::neon64, Arch> ? 32 : 16;
     constexpr bool historyInMemory = 4 * allVectors + 6 > registers;
 
     const auto load = [] (const float* field, std::size_t v)

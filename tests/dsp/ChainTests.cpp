@@ -149,8 +149,8 @@ TEST (Chain, MatchesThePlainStepBitForBit)
 
     std::mt19937 rng (2024);
 
-    for (const auto instructions :
-         { ChainInstructions::best, ChainInstructions::sse2, ChainInstructions::avx2, ChainInstructions::avx512 })
+    for (const auto instructions : { ChainInstructions::best, ChainInstructions::sse2, ChainInstructions::avx2,
+                                     ChainInstructions::avx512, ChainInstructions::neon, ChainInstructions::plain })
     {
         if (! chainInstructionsAvailable (instructions))
             continue;
@@ -223,7 +223,8 @@ TEST (Chain, MatchesThePlainStepForEveryNumberOfSectionsOnEveryKernel)
     // of the pipeline of a full chain (33 steps).
     std::mt19937 rng (7);
 
-    for (const auto instructions : { ChainInstructions::sse2, ChainInstructions::avx2, ChainInstructions::avx512 })
+    for (const auto instructions : { ChainInstructions::sse2, ChainInstructions::avx2, ChainInstructions::avx512,
+                                     ChainInstructions::neon })
     {
         if (! chainInstructionsAvailable (instructions))
             continue;
@@ -272,5 +273,13 @@ TEST (Chain, TakesAKernelThisProcessorRunsForEveryLaneCount)
                 EXPECT_TRUE (chainInstructionsAvailable (kernel)) << chainInstructionsName (kernel);
             }
 
+    // Each processor's baseline kernel is built and taken.
+#if defined(__x86_64__)
     EXPECT_TRUE (chainInstructionsAvailable (ChainInstructions::sse2));
+#elif defined(__aarch64__)
+    EXPECT_TRUE (chainInstructionsAvailable (ChainInstructions::neon));
+    EXPECT_EQ (chainInstructionsFor (maxChainSections, 2, true), ChainInstructions::neon);
+#else
+    EXPECT_EQ (chainInstructionsFor (maxChainSections, 2, true), ChainInstructions::plain);
+#endif
 }
