@@ -8,6 +8,9 @@ jobs=${VORLA_JOBS:-2}
 # Lets ccache reuse objects from another clone of the project at a different path.
 export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=true
+# juce_core expands __DATE__ and __TIME__ (for a function nothing here calls), which would make
+# ccache compile it again in every tree on every run.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}time_macros
 
 configure() {
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"

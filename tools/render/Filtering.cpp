@@ -21,7 +21,7 @@ juce::String dbfs (double level)
 class Progress
 {
 public:
-    explicit Progress (juce::int64 total) : total (std::max<juce::int64> (1, total)) {}
+    explicit Progress (juce::int64 frames) : total (std::max<juce::int64> (1, frames)) {}
 
     void update (juce::int64 done)
     {

@@ -254,7 +254,7 @@ void removePartFilesOnSignals()
 
         struct sigaction handler = {};
         handler.sa_handler = removePartAndStop;
-        handler.sa_flags = SA_RESETHAND;
+        handler.sa_flags = static_cast<int> (SA_RESETHAND);
         sigemptyset (&handler.sa_mask);
         ::sigaction (signal, &handler, nullptr);
     }
