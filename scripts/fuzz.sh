@@ -17,6 +17,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$fuzz_dir" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$fuzz_dir/crashes"
+rm -f "$fuzz_dir"/*.status
 
 # Writes the target's exit status beside its log, for the report below.
 fuzz_one() {
