@@ -219,37 +219,32 @@ TEST (DamagedInput, OddChunksAreSteppedOverAsTheReadersStepOverThem)
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
 
-    const auto withChunk = [] (const juce::File& f, const char* tag, int size, bool padded, bool bigEndian)
+    // Appends a chunk holding `body`, with its pad byte or without, and sets the container's size.
+    const auto withChunk = [] (const juce::File& f, const char* tag, const juce::MemoryBlock& body, bool padded,
+                               bool bigEndian)
     {
         juce::MemoryBlock bytes;
         f.loadFileAsData (bytes);
         juce::MemoryOutputStream out (bytes, true);
+        const auto size = (int) body.getSize();
         appendTag (out, tag);
         bigEndian ? out.writeIntBigEndian (size) : out.writeInt (size);
-        out.writeRepeatedByte (0, (size_t) size + (padded ? (size_t) (size & 1) : 0));
+        out.write (body.getData(), body.getSize());
+        out.writeRepeatedByte (0, padded ? (size_t) (size & 1) : 0);
         out.flush();
         setContainerSize (bytes, bigEndian);
         f.replaceWithData (bytes.getData(), bytes.getSize());
     };
 
     writeWav (scratch / "unpadded.wav", noise, 48000.0, 16);
-    withChunk (scratch / "unpadded.wav", "junk", 3, false, false);
+    withChunk (scratch / "unpadded.wav", "junk", juce::MemoryBlock (3, true), false, false);
 
     // After the sound: an odd chunk, then, past its pad byte, a comment chunk whose count is far
     // more than it holds, which only a walk that skips the pad byte finds.
     writeAudio (aiff, scratch / "odd.aiff", noise, 48000.0, 16);
-    withChunk (scratch / "odd.aiff", "APPL", 5, true, true);
-    {
-        juce::MemoryBlock bytes;
-        (scratch / "odd.aiff").loadFileAsData (bytes);
-        juce::MemoryOutputStream out (bytes, true);
-        appendTag (out, "COMT");
-        out.writeIntBigEndian (2);
-        out.writeShortBigEndian ((short) 0xffff);
-        out.flush();
-        setContainerSize (bytes, true);
-        (scratch / "odd.aiff").replaceWithData (bytes.getData(), bytes.getSize());
-    }
+    withChunk (scratch / "odd.aiff", "APPL", juce::MemoryBlock (5, true), true, true);
+    const char manyComments[] = { '\xff', '\xff' };
+    withChunk (scratch / "odd.aiff", "COMT", juce::MemoryBlock (manyComments, 2), false, true);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const auto refused = render ({ (scratch / "odd.aiff").getFullPathName(), (scratch / "out.aiff").getFullPathName() });
