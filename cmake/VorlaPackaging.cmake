@@ -56,9 +56,17 @@ if(VORLA_HELP2MAN)
         list(GET tool_and_name 0 tool)
         list(GET tool_and_name 1 name)
         set(page "${CMAKE_BINARY_DIR}/man/${tool}.1")
+        set(program $<TARGET_FILE:${tool}>)
+        # help2man runs the program itself; a cross-built one runs through the emulator.
+        if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+            set(program "${CMAKE_BINARY_DIR}/emulated/${tool}")
+            list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+            file(GENERATE OUTPUT "${program}" CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:${tool}>\" \"$@\"\n"
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        endif()
         add_custom_command(OUTPUT "${page}.gz"
             COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/man"
-            COMMAND "${VORLA_HELP2MAN}" --no-info --no-discard-stderr "--name=${name}" --output=${page} $<TARGET_FILE:${tool}>
+            COMMAND "${VORLA_HELP2MAN}" --no-info --no-discard-stderr "--name=${name}" --output=${page} "${program}"
             COMMAND gzip -9nf "${page}"
             DEPENDS ${tool}
             VERBATIM)
@@ -89,6 +97,14 @@ set(CPACK_PACKAGE_VENDOR drex)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# CPack names the build machine's architecture; a cross build's package is for the target's.
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+    execute_process(COMMAND dpkg-architecture -t "${CMAKE_LIBRARY_ARCHITECTURE}" -q DEB_HOST_ARCH
+                    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    # dpkg-shlibdeps then reads the target's libraries and their packages' symbols.
+    set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/packaging/cross.cmake")
+    file(WRITE "${CPACK_PROJECT_CONFIG_FILE}" "set(ENV{DEB_HOST_ARCH} \"${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}\")\n")
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VORLA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

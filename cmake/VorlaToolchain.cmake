@@ -15,6 +15,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_GENERATOR MATCHES "Makefiles" 
     set(CMAKE_CXX_LINKER_LAUNCHER env -u MAKEFLAGS -u MFLAGS)
 endif()
 
+# Each multiply and add rounds on its own, as the filters and glides are written: the same samples
+# on every processor. GCC would fuse them wherever the processor can (arm64's baseline can).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-ffp-contract=off)
+endif()
+
 if(VORLA_SANITIZE AND VORLA_TSAN)
     message(FATAL_ERROR "VORLA_SANITIZE and VORLA_TSAN cannot be combined")
 endif()
@@ -68,10 +74,14 @@ function(vorla_replace_definition target prefix replacement)
 endfunction()
 
 # JUCE modules are linked privately into one static library so that their sources are compiled
-# once; this passes their include paths and definitions on to whatever links that library.
+# once; this passes their include paths and definitions on to whatever links that library. The
+# plug-in's format switches stay its own: a format wrapper that saw them all would compile and
+# export every other format's wrapper too (the LV2 module a VST3 factory, the VST3 module an LV2
+# descriptor), as JUCE's own wrappers do not.
 function(vorla_export_juce_usage target)
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    target_compile_definitions(${target} INTERFACE
+        "$<FILTER:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,EXCLUDE,^(JucePlugin_Build_|JUCE_SHARED_CODE)>")
 endfunction()
 
 # In the sanitizer trees JUCE's own modules compile at -O1 with line tables only: still fully
@@ -94,6 +104,14 @@ function(vorla_lighten_juce_in_sanitizer_trees)
     endforeach()
     file(GLOB sources "${JUCE_MODULES_DIR}/*/*.cpp" "${CMAKE_BINARY_DIR}/juce-patched*/*/*.cpp")
     set_property(SOURCE ${sources} TARGET_DIRECTORY ${targets} APPEND PROPERTY COMPILE_OPTIONS ${options})
+
+    # juce_gui_basics is the largest unit of all: over two minutes of processor time under GCC's
+    # sanitizers at -O1 (127 s), 75 s at -O0, still instrumented. The tests drive its widgets;
+    # none times them.
+    if(VORLA_SANITIZE)
+        set_property(SOURCE "${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp" TARGET_DIRECTORY ${targets}
+                     APPEND PROPERTY COMPILE_OPTIONS -O0)
+    endif()
 
     # The fuzz targets draw nothing and open no device: of these modules they run a text field's
     # editing at most, so there they compile unoptimised, still instrumented (juce_gui_basics:

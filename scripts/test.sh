@@ -2,8 +2,8 @@
 # Installs what the build needs, builds everything and runs every test: the processor's and the
 # editor's tests under ThreadSanitizer (audio, display and host threads meet there, for 30 s in
 # the stress test), every test under AddressSanitizer and UBSan, the fuzz targets for 30 s each,
-# the DSP tests cross-built for arm64 under qemu, then the whole suite; last, it builds the Debian
-# package and checks it unpacked.
+# then the whole suite; it builds the Debian package and checks it unpacked; last, it cross-builds
+# for arm64 and runs the tests there under qemu, and builds and checks the arm64 package.
 source "$(dirname "$0")/common.sh"
 
 # Each step's wall time, printed at the end of every run, a failed one included.
@@ -60,9 +60,6 @@ step "AddressSanitizer: tests" ctest --test-dir "$asan_dir" --output-on-failure 
 # Fuzzing: each target for a bounded time (scripts/fuzz.sh runs them as long as asked).
 step "fuzzers: build and run" bash "$root/scripts/fuzz.sh" "${VORLA_FUZZ_SECONDS:-30}"
 
-# arm64, cross-built and run under qemu-user.
-step "arm64: build and tests" bash "$root/scripts/arm64.sh"
-
 step "release: configure" configure -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=ON
 step "release: build" cmake --build "$build_dir" -j"$jobs"
 step "release: tests" ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
@@ -70,3 +67,6 @@ step "release: tests" ctest --test-dir "$build_dir" --output-on-failure -j"$jobs
 # The package, from the build just tested, as a user receives it.
 step "package: build" bash "$root/scripts/package.sh"
 step "package: check" bash "$root/tests/package/check-package.sh" "$build_dir"/vorla_*.deb
+
+# arm64, cross-built and run under qemu-user; its render is compared with the release build's.
+step "arm64: build, tests and package" bash "$root/scripts/arm64.sh"

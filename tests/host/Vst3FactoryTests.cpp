@@ -3,9 +3,44 @@
 #include "Vst3TestHost.h"
 
 #include <cmath>
+#include <memory>
 #include <random>
+#include <vector>
 
 using namespace VorlaHostTest;
+
+// Each module is what its bundle says it is: a host that scans one format's folders must not find
+// the other format's entry points in it, nor carry the other wrapper's code.
+TEST (Vst3Factory, ExportsOnlyItsOwnFormatsEntryPointsAsTheLv2ModuleOnlyLv2s)
+{
+    struct Expectation
+    {
+        const char* binary;
+        std::vector<const char*> own, foreign;
+    };
+
+    const Expectation modules[] = {
+        { VORLA_PLUGIN_BINARY,
+          { "GetPluginFactory", "ModuleEntry", "ModuleExit" },
+          { "lv2_descriptor", "lv2ui_descriptor" } },
+        { VORLA_LV2_BINARY,
+          { "lv2_descriptor", "lv2ui_descriptor" },
+          { "GetPluginFactory", "ModuleEntry", "ModuleExit" } },
+    };
+
+    for (const auto& m : modules)
+    {
+        SCOPED_TRACE (m.binary);
+        const std::unique_ptr<void, int (*) (void*)> handle (dlopen (m.binary, RTLD_NOW | RTLD_LOCAL), dlclose);
+        ASSERT_NE (handle.get(), nullptr) << dlerror();
+
+        for (const auto* symbol : m.own)
+            EXPECT_NE (dlsym (handle.get(), symbol), nullptr) << symbol;
+
+        for (const auto* symbol : m.foreign)
+            EXPECT_EQ (dlsym (handle.get(), symbol), nullptr) << symbol;
+    }
+}
 
 TEST (Vst3Factory, DescribesTheVendorAndTwoClasses)
 {

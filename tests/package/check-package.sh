@@ -15,11 +15,18 @@ $1"; }
 
 version=$(dpkg-deb -f "$deb" Version)
 [ "$(dpkg-deb -f "$deb" Package)" = vorla ] || fail "the package is not named vorla"
-echo "vorla $version"
+architecture=$(dpkg-deb -f "$deb" Architecture)
+echo "vorla $version $architecture"
+
+# The bundle's folder for this processor; a package for another processor's runs under qemu-user.
+cpu=$(dpkg-architecture -a "$architecture" -q DEB_HOST_GNU_CPU 2>/dev/null)
+run=()
+[ "$architecture" = "$(dpkg --print-architecture)" ] || run=("qemu-$cpu" -L /)
+module=Contents/$cpu-linux/Vorla.so
 
 # What goes where: hosts scan /usr/lib/vst3 and /usr/lib/lv2.
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-for path in ./usr/lib/vst3/Vorla.vst3/Contents/x86_64-linux/Vorla.so ./usr/lib/lv2/Vorla.lv2/manifest.ttl \
+for path in ./usr/lib/vst3/Vorla.vst3/$module ./usr/lib/lv2/Vorla.lv2/manifest.ttl \
             ./usr/lib/lv2/Vorla.lv2/dsp.ttl ./usr/lib/lv2/Vorla.lv2/libVorla.so ./usr/bin/vorla-render \
             ./usr/bin/vorla-hostinfo ./usr/share/doc/vorla/copyright ./usr/share/doc/vorla/changelog.gz; do
   grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
@@ -38,10 +45,10 @@ dpkg-deb -x "$deb" "$scratch/root"
 usr=$scratch/root/usr
 
 # One version: the package's, the tools', and what a host reads from each bundle.
-[ "$("$usr/bin/vorla-render" --version)" = "vorla-render $version" ] || fail "vorla-render --version differs"
-[ "$("$usr/bin/vorla-hostinfo" --version)" = "vorla-hostinfo $version" ] || fail "vorla-hostinfo --version differs"
+[ "$("${run[@]}" "$usr/bin/vorla-render" --version)" = "vorla-render $version" ] || fail "vorla-render --version differs"
+[ "$("${run[@]}" "$usr/bin/vorla-hostinfo" --version)" = "vorla-hostinfo $version" ] || fail "vorla-hostinfo --version differs"
 
-info=$("$usr/bin/vorla-hostinfo" "$usr/lib/vst3/Vorla.vst3")
+info=$("${run[@]}" "$usr/bin/vorla-hostinfo" "$usr/lib/vst3/Vorla.vst3")
 printf '%s\n' "$info"
 expect "$info" "Name:        Vorla" "the unpacked bundle's host info"
 expect "$info" "Vendor:      drex" "the unpacked bundle's host info"
@@ -54,7 +61,7 @@ expect "$(cat "$usr/lib/lv2/Vorla.lv2/dsp.ttl")" "doap:revision \"$version\"" "t
 while IFS= read -r name; do
   [ -s "$usr/share/vst3/presets/drex/Vorla/$name.vstpreset" ] || fail "the package lacks the VST3 preset '$name'"
   expect "$(cat "$usr/lib/lv2/Vorla.lv2/presets.ttl")" "rdfs:label \"$name\"" "the LV2 bundle's presets"
-done < <("$usr/bin/vorla-render" --list-presets)
+done < <("${run[@]}" "$usr/bin/vorla-render" --list-presets)
 lv2=$(LV2_PATH=$usr/lib/lv2 lv2info urn:drex:vorla)
 expect "$lv2" "Name:              Vorla" "lv2info on the unpacked bundle"
 expect "$lv2" "Author:            drex" "lv2info on the unpacked bundle"
@@ -62,10 +69,12 @@ expect "$lv2" "Author:            drex" "lv2info on the unpacked bundle"
 # The installed vorla-render finds the bundle installed beside it (PREFIX/lib/vst3), not the
 # build tree's or the user's: the dynamic loader names the module it opens.
 sox -V1 -n -r 48000 -c 2 -b 24 "$scratch/in.wav" synth 0.2 sine 1000 vol 0.5
-# It is started through PATH from another folder, as a user starts it.
-loaded=$(cd "$scratch" && HOME=$scratch PATH=$usr/bin:$PATH LD_DEBUG=files vorla-render in.wav out.wav \
+# It is started through PATH from another folder, as a user starts it (under qemu, by its path).
+render=vorla-render
+[ ${#run[@]} -eq 0 ] || render=$usr/bin/vorla-render
+loaded=$(cd "$scratch" && HOME=$scratch PATH=$usr/bin:$PATH LD_DEBUG=files "${run[@]}" "$render" in.wav out.wav \
            --set Band_LoMid=on --set Freq_LoMid=1k --set Gain_LoMid=-6 2>&1 | grep -o 'file=[^ ]*Vorla\.so' | sort -u)
-[ "$loaded" = "file=$usr/lib/vst3/Vorla.vst3/Contents/x86_64-linux/Vorla.so" ] \
+[ "$loaded" = "file=$usr/lib/vst3/Vorla.vst3/$module" ] \
   || fail "the unpacked vorla-render loaded '${loaded:-nothing}', not the bundle beside it"
 [ -s "$scratch/out.wav" ] || fail "the unpacked vorla-render wrote nothing"
 

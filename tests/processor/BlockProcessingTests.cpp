@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -296,6 +297,40 @@ TEST_F (BlockProcessingWithEveryStageOn, RecoversFromNonFiniteInputByTheNextBloc
     auto next = noise (2, 256, 7);
     process (p, next);
     EXPECT_TRUE (allFinite (next));
+}
+
+// Subnormal numbers cost a hundred cycles each on many processors: a filter's memory decaying after
+// the music stops must not reach them, on x86 (MXCSR) and on arm64 (FPCR) alike.
+TEST_F (BlockProcessingWithEveryStageOn, FlushesSubnormalNumbersAndRestoresTheCallersMode)
+{
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+    ASSERT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
+
+    // Subnormal input, then a tiny impulse whose ringing decays through the subnormal range.
+    const auto subnormal = std::numeric_limits<float>::denorm_min() * 4096.0f;
+    juce::AudioBuffer<float> buffer (2, 4096);
+    buffer.clear();
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = 0; i < 256; ++i)
+            buffer.setSample (c, i, (i % 2 == 0 ? 1.0f : -1.0f) * subnormal);
+
+        buffer.setSample (c, 256, 1.0e-30f);
+    }
+
+    ASSERT_EQ (std::fpclassify (buffer.getSample (0, 0)), FP_SUBNORMAL);
+
+    process (p, buffer);
+
+    int subnormals = 0;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            subnormals += std::fpclassify (buffer.getSample (c, i)) == FP_SUBNORMAL ? 1 : 0;
+
+    EXPECT_EQ (subnormals, 0);
+    EXPECT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
 }
 
 TEST (BlockProcessing, StaysFiniteWithEveryParameterAtItsExtremesAtEveryRate)

@@ -2,11 +2,13 @@
 
 // The setting and input of the committed render made by Vorla 1.0.0 (renders/static-1.0.0.f32):
 // every stage on, both shelves, a steep high-pass, blocks of many sizes. A static setting must
-// sound exactly as it did then.
+// sound exactly as it did then. The same, with every kind of change under way (renders/moving.f32),
+// must sound the same on every processor.
 
 #include "ProcessorTestHelpers.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vorla::test
@@ -14,7 +16,10 @@ namespace vorla::test
 /** Left then right, each `referenceLength` samples, as rendered. */
 inline constexpr int referenceLength = 8192;
 
-inline std::vector<float> renderReference()
+/** Sets parameters before the block that starts at sample `start`. */
+using Moves = std::function<void (VorlaAudioProcessor&, int start)>;
+
+inline std::vector<float> renderReference (const Moves& move = {})
 {
     VorlaAudioProcessor p;
     const std::pair<const char*, float> setting[] = {
@@ -52,6 +57,9 @@ inline std::vector<float> renderReference()
             for (int c = 0; c < 2; ++c)
                 buffer.setSample (c, i, noise());
 
+        if (move)
+            move (p, start);
+
         p.processBlock (buffer, midi);
 
         for (int c = 0; c < 2; ++c)
@@ -62,5 +70,19 @@ inline std::vector<float> renderReference()
     }
 
     return out;
+}
+
+/** Glides, fades and a slope change, all at once; values by plain arithmetic, no library maths. */
+inline void moveEverything (VorlaAudioProcessor& p, int start)
+{
+    const auto x = static_cast<float> (start) / static_cast<float> (referenceLength);
+    setPlain (p, "Freq_LoMid", 200.0f + 4800.0f * x);
+    setPlain (p, "Gain_Low", 7.5f - 15.0f * x);
+    setPlain (p, "Q_HiMid", 0.5f + 6.0f * x);
+    setPlain (p, "Freq_HP", 40.0f + 200.0f * x);
+    setPlain (p, "Freq_LP", 15000.0f - 10000.0f * x);
+    setPlain (p, "Band_High", x < 0.5f ? 1.0f : 0.0f);
+    setPlain (p, "Order_HP", x < 0.3f ? 4.0f : 6.0f);
+    setPlain (p, "LoShelf", x < 0.7f ? 0.0f : 1.0f);
 }
 } // namespace vorla::test

@@ -6,6 +6,7 @@
 #include "../support/ToneFigures.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -150,6 +151,35 @@ TEST (SmoothChange, AStaticSettingSoundsBitForBitAsVorla100Did)
     const auto rendered = renderReference();
     ASSERT_EQ (rendered.size(), expected.size());
     EXPECT_EQ (std::memcmp (rendered.data(), expected.data(), expected.size() * sizeof (float)), 0);
+}
+
+// Committed from an x86-64 build; set VORLA_WRITE_MOVING_RENDER to a file name to render it again
+// after a deliberate change of how things move.
+TEST (SmoothChange, AMovingSettingSoundsBitForBitAsCommittedOnEveryProcessor)
+{
+    const auto rendered = renderReference (moveEverything);
+
+    if (const auto* rewrite = std::getenv ("VORLA_WRITE_MOVING_RENDER"))
+    {
+        std::ofstream (rewrite, std::ios::binary)
+            .write (reinterpret_cast<const char*> (rendered.data()),
+                    static_cast<std::streamsize> (rendered.size() * sizeof (float)));
+        GTEST_SKIP() << "written to " << rewrite;
+    }
+
+    std::ifstream file (VORLA_RENDERS_DIR "/moving.f32", std::ios::binary);
+    std::vector<float> expected (rendered.size());
+    file.read (reinterpret_cast<char*> (expected.data()),
+               static_cast<std::streamsize> (expected.size() * sizeof (float)));
+    ASSERT_TRUE (file.good());
+
+    std::size_t firstDifference = 0;
+
+    while (firstDifference < expected.size() &&
+           std::memcmp (&rendered[firstDifference], &expected[firstDifference], sizeof (float)) == 0)
+        ++firstDifference;
+
+    EXPECT_EQ (firstDifference, expected.size()) << "first different sample: " << firstDifference;
 }
 
 // Parameters jumping anywhere in every block, blocks of any length: every glide stays as loud as
