@@ -7,8 +7,9 @@
 source "$(dirname "$0")/common.sh"
 
 arm_dir=${build_dir}-arm64
-# Nothing here ships from a test program, and every program that links the shared code would
-# otherwise generate JUCE again at its link; the install takes what was built, not everything.
+# Without link-time optimisation, which would generate JUCE again in every program that links the
+# shared code (the bundles and the package too, so they are larger: 9 MB a module against 7);
+# the install takes what was built, not everything.
 cmake -S "$root" -B "$arm_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DVORLA_BUILD_BENCHMARKS=OFF -DVORLA_LTO=OFF \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
