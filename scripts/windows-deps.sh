@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds, for 64-bit Windows with Debian's MinGW-w64, the libraries Debian ships for Linux only
+# that Vorla links: libpng and libjpeg (JUCE decodes the panel's images with them) and FFTW in
+# single precision (the analyser); links Debian's xsimd headers beside them. Each comes from Debian's own source package, fetched with
+# `apt-get source`, and is installed as a static library into the prefix given (default
+# build-windows-deps/), which cmake/toolchains/x86_64-w64-mingw32.cmake reads as
+# VORLA_WINDOWS_DEPS. A prefix that already holds a stamp of the same versions is left alone.
+# Usage: bash scripts/windows-deps.sh [PREFIX]
+source "$(dirname "$0")/common.sh"
+
+prefix=$(realpath -m "${1:-${build_dir}-windows-deps}")
+packages=(libpng1.6 libjpeg-turbo fftw3)
+
+# The versions apt would fetch name the build: a Debian update builds them again.
+versions=$(apt-cache showsrc "${packages[@]}" | awk '/^Package:/ { p = $2 } /^Version:/ { print p, $2 }' | sort -u)
+[ -n "$versions" ] || { echo "apt knows no source of ${packages[*]}: add a deb-src entry for this Debian release" >&2; exit 1; }
+if [ -f "$prefix/versions" ] && [ "$(cat "$prefix/versions")" = "$versions" ]; then
+  echo "windows-deps: $prefix is up to date"
+  exit 0
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+rm -rf "$prefix"
+mkdir -p "$prefix"
+(cd "$work" && apt-get source -qq "${packages[@]}" >/dev/null)
+
+toolchain=$root/cmake/toolchains/x86_64-w64-mingw32.cmake
+cmake_build() { # source folder, options...
+  local source=$1
+  shift
+  cmake -S "$source" -B "$work/build-$(basename "$source")" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DVORLA_WINDOWS_DEPS="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
+  cmake --build "$work/build-$(basename "$source")" -j"$jobs" >/dev/null
+  cmake --install "$work/build-$(basename "$source")" >/dev/null
+}
+
+# libjpeg-turbo's SIMD code needs nasm; JUCE decodes a handful of small images with it.
+cmake_build "$work"/libjpeg-turbo-*/ -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+# Debian's JUCE reads libjpeg's internal declarations too, which Debian installs with its headers.
+cp "$work"/libjpeg-turbo-*/jpegint.h "$prefix/include/"
+cmake_build "$work"/libpng1.6-*/ -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+
+# FFTW as Debian configures its single-precision library, static; MinGW has no aligned malloc
+# FFTW recognises, so it uses its own.
+mkdir -p "$work/build-fftw3"
+(cd "$work/build-fftw3" &&
+  "$work"/fftw3-*/configure -q --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix CFLAGS=-O3 \
+    --prefix="$prefix" --enable-float --enable-threads --with-combined-threads --with-our-malloc \
+    --enable-sse2 --disable-fortran --disable-doc --enable-static --disable-shared >/dev/null &&
+  make -s -j"$jobs" >/dev/null && make -s install >/dev/null)
+
+# xsimd is headers only: Debian's, as on Linux.
+ln -s /usr/include/xsimd "$prefix/include/xsimd"
+
+echo "$versions" >"$prefix/versions"
+echo "windows-deps: $(tr '\n' ' ' <<<"$versions")in $prefix"
