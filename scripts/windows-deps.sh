@@ -19,6 +19,12 @@ if [ -f "$prefix/versions" ] && [ "$(cat "$prefix/versions")" = "$versions" ]; t
   exit 0
 fi
 
+# Built again from nothing; a folder that holds something else is not this script's to empty.
+if [ -d "$prefix" ] && [ -n "$(ls -A "$prefix")" ] && [ ! -f "$prefix/versions" ]; then
+  echo "windows-deps: $prefix holds files this script did not finish or did not put there; empty it or give another folder" >&2
+  exit 1
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$prefix"
