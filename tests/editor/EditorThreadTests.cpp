@@ -129,12 +129,15 @@ TEST (EditorThreads, StayRaceFreeAndFiniteWithAudioAutomationAndRestoresAgainstA
         {
             for (int i = 0;; ++i)
             {
-                // A stop is taken only after a restore, so the last one is known.
+                // The stop is asked for once automation has ended; the restore that follows it is
+                // the last, and nothing moves a parameter after it. (A restore already under way
+                // when automation ended may have lost a value to it.)
+                const bool last = stopState;
                 const int which = i % 3;
                 p.setStateInformation (settings[which].getData(), static_cast<int> (settings[which].getSize()));
                 lastRestored = which;
 
-                if (stopState)
+                if (last)
                     break;
 
                 juce::MemoryBlock saved;
