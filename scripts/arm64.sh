@@ -19,7 +19,7 @@ cmake --build "$arm_dir" -j"$jobs" --target dsp_tests processor_tests vst3_facto
 ctest --test-dir "$arm_dir/tests/dsp" --output-on-failure -j"$jobs"
 ctest --test-dir "$arm_dir/tests/processor" --output-on-failure -j"$jobs"
 ctest --test-dir "$arm_dir/tests/host" --output-on-failure -j"$jobs" \
-  -R '^(Vst3Factory|DamagedState|FactoryPresets|Vst3ProjectOpen)[.]'
+  -R '^(Vst3Factory|DamagedState|FactoryPresets|Vst3ProjectOpen|Vst3AcrossSystems)[.]'
 
 # A render with every stage on: the same single-precision operations in the same order on both
 # processors, so the same samples.

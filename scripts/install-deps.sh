@@ -16,6 +16,9 @@ packages=(
   g++-aarch64-linux-gnu qemu-user libstdc++6:arm64 libgtest-dev:arm64 libfftw3-dev:arm64
   libasound2-dev:arm64 libfreetype-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64 zlib1g-dev:arm64
   libflac-dev:arm64 libx11-dev:arm64 libxext-dev:arm64 libxtst-dev:arm64
+  # The Windows build: MinGW-w64 in its POSIX thread model, its zlib, Wine to run what it builds
+  # and zip for the download; libpng, libjpeg and FFTW are built from Debian's source packages.
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 zip dpkg-dev
 )
 
 missing=()
@@ -23,11 +26,35 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-if ((${#missing[@]})); then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+# scripts/windows-deps.sh fetches Debian's source packages: apt needs to know where they are, for
+# the release this machine runs.
+update=false
+if ! apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:'; then
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  $SUDO tee /etc/apt/sources.list.d/vorla-debian-src.sources >/dev/null <<EOF
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $codename $codename-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $codename-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  update=true
+fi
+
+if ((${#missing[@]})) || $update; then
   dpkg --print-foreign-architectures | grep -qx arm64 || $SUDO dpkg --add-architecture arm64
   $SUDO apt-get update -qq
+fi
+if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -2,8 +2,9 @@
 # Installs what the build needs, builds everything and runs every test: the processor's and the
 # editor's tests under ThreadSanitizer (audio, display and host threads meet there, for 30 s in
 # the stress test), every test under AddressSanitizer and UBSan, the fuzz targets for 30 s each,
-# then the whole suite; it builds the Debian package and checks it unpacked; last, it cross-builds
-# for arm64 and runs the tests there under qemu, and builds and checks the arm64 package.
+# then the whole suite; it builds the Debian package and checks it unpacked; it cross-builds for
+# arm64 and runs the tests there under qemu, and builds and checks the arm64 package; last, it
+# cross-builds for Windows, runs the tests there under Wine and builds the Windows download.
 source "$(dirname "$0")/common.sh"
 
 # Each step's wall time, printed at the end of every run, a failed one included.
@@ -70,3 +71,9 @@ step "package: check" bash "$root/tests/package/check-package.sh" "$build_dir"/v
 
 # arm64, cross-built and run under qemu-user; its render is compared with the release build's.
 step "arm64: build, tests and package" bash "$root/scripts/arm64.sh"
+
+# Windows, cross-built with MinGW-w64 and run under Wine; its saves and samples are compared with
+# the ones the Linux build wrote.
+step "windows: build and tests" bash "$root/scripts/windows.sh"
+step "windows: zip" bash "$root/scripts/package-windows.sh"
+step "windows: zip check" bash "$root/tests/package/check-windows-zip.sh" "$build_dir"/Vorla-*-windows-x64.zip "$build_dir/combined/Vorla.vst3"

@@ -11,9 +11,11 @@ source "$(dirname "$0")/common.sh"
 prefix=$(realpath -m "${1:-${build_dir}-windows-deps}")
 packages=(libpng1.6 libjpeg-turbo fftw3)
 
-# The versions apt would fetch name the build: a Debian update builds them again.
+# The versions apt would fetch name the build: a Debian update builds them again, as does a change
+# of what this script puts in the prefix (the first line).
 versions=$(apt-cache showsrc "${packages[@]}" | awk '/^Package:/ { p = $2 } /^Version:/ { print p, $2 }' | sort -u)
-[ -n "$versions" ] || { echo "apt knows no source of ${packages[*]}: add a deb-src entry for this Debian release" >&2; exit 1; }
+versions=$'with licences\n'$versions
+[ "$versions" != $'with licences\n' ] || { echo "apt knows no source of ${packages[*]}: add a deb-src entry for this Debian release" >&2; exit 1; }
 if [ -f "$prefix/versions" ] && [ "$(cat "$prefix/versions")" = "$versions" ]; then
   echo "windows-deps: $prefix is up to date"
   exit 0
@@ -56,8 +58,14 @@ mkdir -p "$work/build-fftw3"
     --enable-sse2 --disable-fortran --disable-doc --enable-static --disable-shared >/dev/null &&
   make -s -j"$jobs" >/dev/null && make -s install >/dev/null)
 
+# Their licences, for what ships with them linked in.
+mkdir -p "$prefix/share/licences"
+for package in "${packages[@]}"; do
+  cp "$work/$package"-*/debian/copyright "$prefix/share/licences/$package.txt"
+done
+
 # xsimd is headers only: Debian's, as on Linux.
 ln -s /usr/include/xsimd "$prefix/include/xsimd"
 
 echo "$versions" >"$prefix/versions"
-echo "windows-deps: $(tr '\n' ' ' <<<"$versions")in $prefix"
+echo "windows-deps: $(tail -n +2 <<<"$versions" | tr '\n' ' ')in $prefix"

@@ -410,7 +410,7 @@ TEST (DamagedState, RefusesPrivateDataWhoseCountsOrSizesExceedItsBytes)
 
 TEST (DamagedState, RefusesAStateThatOnceHungTheHost)
 {
-    std::ifstream file (VORLA_WRAPPER_CORPUS_DIR "/state-hang-1201.bin", std::ios::binary);
+    std::ifstream file (nativePath (VORLA_WRAPPER_CORPUS_DIR "/state-hang-1201.bin"), std::ios::binary);
     const Bytes bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
     ASSERT_EQ (bytes.size(), 1201u);
 

@@ -76,7 +76,8 @@ TEST (FactoryPresets, EachVstpresetGivesThePresetsValuesThroughTheBundle)
     for (const auto& preset : FactoryPresets::all())
     {
         SCOPED_TRACE (preset.name);
-        std::ifstream in (std::string (VORLA_VST3_PRESETS_DIR) + "/" + preset.name + ".vstpreset", std::ios::binary);
+        std::ifstream in (nativePath (std::string (VORLA_VST3_PRESETS_DIR) + "/" + preset.name + ".vstpreset"),
+                          std::ios::binary);
         ASSERT_TRUE (in.good());
         const Bytes file ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
 

@@ -10,7 +10,8 @@
 using namespace VorlaHostTest;
 
 // Each module is what its bundle says it is: a host that scans one format's folders must not find
-// the other format's entry points in it, nor carry the other wrapper's code.
+// the other format's entry points in it, nor carry the other wrapper's code; nor another system's
+// entry points.
 TEST (Vst3Factory, ExportsOnlyItsOwnFormatsEntryPointsAsTheLv2ModuleOnlyLv2s)
 {
     struct Expectation
@@ -20,32 +21,38 @@ TEST (Vst3Factory, ExportsOnlyItsOwnFormatsEntryPointsAsTheLv2ModuleOnlyLv2s)
     };
 
     const Expectation modules[] = {
+#if defined(_WIN32)
+        { VORLA_PLUGIN_BINARY,
+          { "GetPluginFactory", "InitDll", "ExitDll" },
+          { "ModuleEntry", "ModuleExit", "lv2_descriptor", "lv2ui_descriptor" } },
+#else
         { VORLA_PLUGIN_BINARY,
           { "GetPluginFactory", "ModuleEntry", "ModuleExit" },
-          { "lv2_descriptor", "lv2ui_descriptor" } },
+          { "InitDll", "ExitDll", "lv2_descriptor", "lv2ui_descriptor" } },
         { VORLA_LV2_BINARY,
           { "lv2_descriptor", "lv2ui_descriptor" },
           { "GetPluginFactory", "ModuleEntry", "ModuleExit" } },
+#endif
     };
 
     for (const auto& m : modules)
     {
         SCOPED_TRACE (m.binary);
-        const std::unique_ptr<void, int (*) (void*)> handle (dlopen (m.binary, RTLD_NOW | RTLD_LOCAL), dlclose);
-        ASSERT_NE (handle.get(), nullptr) << dlerror();
+        const LoadedModule library (m.binary);
+        ASSERT_TRUE (library.isOpen()) << library.error;
 
         for (const auto* symbol : m.own)
-            EXPECT_NE (dlsym (handle.get(), symbol), nullptr) << symbol;
+            EXPECT_NE (library.function<void()> (symbol), nullptr) << symbol;
 
         for (const auto* symbol : m.foreign)
-            EXPECT_EQ (dlsym (handle.get(), symbol), nullptr) << symbol;
+            EXPECT_EQ (library.function<void()> (symbol), nullptr) << symbol;
     }
 }
 
 TEST (Vst3Factory, DescribesTheVendorAndTwoClasses)
 {
     auto* factory = module().factory;
-    ASSERT_NE (factory, nullptr) << dlerror();
+    ASSERT_NE (factory, nullptr) << module().library.error;
 
     PFactoryInfo info;
     ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
@@ -59,10 +66,20 @@ TEST (Vst3Factory, DescribesTheVendorAndTwoClasses)
     ASSERT_EQ (factory->queryInterface (IPluginFactory2_iid, reinterpret_cast<void**> (&factory2)), kResultOk);
 
     const std::array<const char*, 2> categories = { "Audio Module Class", "Component Controller Class" };
-    const std::array<std::array<unsigned char, 16>, 2> ids = { {
+    // The same two IDs on every system; Windows lays out their first three fields as COM does,
+    // as little-endian integers.
+    std::array<std::array<unsigned char, 16>, 2> ids = { {
         { 'V', 'S', 'T', 'V', 'o', 'r', 'l', 'v', 'o', 'r', 'l', 'a', 0, 0, 0, 0 },
         { 'V', 'S', 'E', 'V', 'o', 'r', 'l', 'v', 'o', 'r', 'l', 'a', 0, 0, 0, 0 },
     } };
+#if defined(_WIN32)
+    for (auto& id : ids)
+    {
+        std::reverse (id.begin(), id.begin() + 4);
+        std::reverse (id.begin() + 4, id.begin() + 6);
+        std::reverse (id.begin() + 6, id.begin() + 8);
+    }
+#endif
 
     for (int32 i = 0; i < 2; ++i)
     {

@@ -1,5 +1,5 @@
 // A minimal VST3 host built from nothing but the SDK's interface headers: the built bundle is
-// loaded with dlopen and driven as any host drives it.
+// loaded and driven as any host drives it.
 #pragma once
 
 #include <pluginterfaces/base/ibstream.h>
@@ -11,9 +11,9 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
-#include <gtest/gtest.h>
+#include "LoadedModule.h"
 
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -247,20 +247,21 @@ public:
     std::vector<ValueQueue> queues;
 };
 
-/** The loaded module, shared by every test of this file. */
+/** The loaded module, shared by every test of this file, entered and left through the entry
+    points its system's hosts call. */
 struct Module
 {
-    Module()
+    Module() : library (VORLA_PLUGIN_BINARY)
     {
-        handle = dlopen (VORLA_PLUGIN_BINARY, RTLD_NOW | RTLD_LOCAL);
+#if defined(_WIN32)
+        if (auto entry = library.function<bool()> ("InitDll"))
+            entry();
+#else
+        if (auto entry = library.function<bool (void*)> ("ModuleEntry"))
+            entry (library.nativeHandle());
+#endif
 
-        if (handle == nullptr)
-            return;
-
-        if (auto entry = reinterpret_cast<bool (*) (void*)> (dlsym (handle, "ModuleEntry")))
-            entry (handle);
-
-        if (auto getFactory = reinterpret_cast<IPluginFactory* (*) ()> (dlsym (handle, "GetPluginFactory")))
+        if (auto getFactory = library.function<IPluginFactory*()> ("GetPluginFactory"))
             factory = getFactory();
     }
 
@@ -269,11 +270,16 @@ struct Module
         if (factory != nullptr)
             factory->release();
 
-        if (auto exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
+#if defined(_WIN32)
+        if (auto exit = library.function<bool()> ("ExitDll"))
             exit();
+#else
+        if (auto exit = library.function<bool()> ("ModuleExit"))
+            exit();
+#endif
     }
 
-    void* handle = nullptr;
+    LoadedModule library;
     IPluginFactory* factory = nullptr;
 };
 
