@@ -2,8 +2,9 @@
 # Cross-builds the VST3 bundle for 64-bit Windows with Debian's MinGW-w64 and runs, under Wine, the
 # DSP library's tests (each x86 kernel against the plain step, bit for bit) and the tests that
 # load the bundle through the VST3 SDK's interfaces: identity, parameters, damaged states, the
-# factory presets, and the same saved bytes and samples as the Linux build. Needs the Linux
-# release build first (its factory presets). Usage: bash scripts/windows.sh
+# factory presets, the same saved bytes and samples as the Linux build, and the editor in a window
+# on Xvfb, drawn as the Linux build draws it. Needs the Linux release tree with its tests first
+# (its factory presets and editor snapshots). Usage: bash scripts/windows.sh
 source "$(dirname "$0")/common.sh"
 
 win_dir=${build_dir}-windows
@@ -19,11 +20,25 @@ cmake -S "$root" -B "$win_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x8
   -DVORLA_WINDOWS_DEPS="$deps_dir" -DVORLA_VST3_PRESETS_DIR="$presets_dir" -DCMAKE_BUILD_TYPE=Release \
   -DVORLA_BUILD_BENCHMARKS=OFF -DVORLA_LTO=OFF >/dev/null
 
-# Wine makes its prefix on first use; made here once, before the build lists the tests through it
-# (the toolchain file runs them in the same prefix, set up the same way).
+# Wine makes a prefix on first use; the tree's two (tests/host/CMakeLists.txt says why two) are
+# made here side by side, before the build lists the tests through the first, and left when their
+# Wine has stopped (the toolchain file runs the tests in them, set up the same way).
 wine64=$(command -v /usr/lib/wine/wine64 wine64 | head -n 1)
-WINEPREFIX=$win_dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" "$wine64" wineboot --init
-cmake --build "$win_dir" -j"$jobs" --target Vorla_VST3 dsp_tests vst3_factory_tests
+booting=()
+for prefix in wine wine-display; do
+  (export WINEPREFIX=$win_dir/$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+   "$wine64" wineboot --init && "$(dirname "$wine64")/wineserver" -w) &
+  booting+=($!)
+done
+for pid in "${booting[@]}"; do
+  wait "$pid"
+done
+cmake --build "$win_dir" -j"$jobs" --target Vorla_VST3 dsp_tests vst3_factory_tests vst3_editor_windows_tests
+
+# The Linux build's editor, drawn without a display, for the Windows editor to be compared with.
+[ -x "$build_dir/tools/vorla-snapshot" ] || cmake --build "$build_dir" -j"$jobs" --target vorla-snapshot
+rm -rf "$win_dir/linux-snapshots"
+DISPLAY= "$build_dir/tools/vorla-snapshot" "$win_dir/linux-snapshots" >/dev/null
 
 ctest --test-dir "$win_dir/tests/dsp" --output-on-failure -j"$jobs"
 ctest --test-dir "$win_dir/tests/host" --output-on-failure -j"$jobs"
