@@ -9,8 +9,10 @@ jobs=${VORLA_JOBS:-2}
 export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=true
 # juce_core expands __DATE__ and __TIME__ (for a function nothing here calls), which would make
-# ccache compile it again in every tree on every run.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}time_macros
+# ccache compile it again in every tree on every run. The JUCE test programs' precompiled headers
+# are made during the build, just before the files that use them (ccache's own conditions for
+# caching what uses one).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}time_macros,pch_defines,include_file_mtime,include_file_ctime
 
 configure() {
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
