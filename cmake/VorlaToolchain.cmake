@@ -108,9 +108,13 @@ function(vorla_lighten_juce_in_sanitizer_trees)
     # juce_gui_basics is the largest unit of all: over two minutes of processor time under GCC's
     # sanitizers at -O1 (127 s), 75 s at -O0, still instrumented. The tests drive its widgets;
     # none times them.
+    # The tools' plug-in hosting module is the next (79 s at -O1, 43 s at -O0): it wraps each call
+    # a test makes into the plug-in, which runs at -O1.
     if(VORLA_SANITIZE)
         set_property(SOURCE "${JUCE_MODULES_DIR}/juce_gui_basics/juce_gui_basics.cpp" TARGET_DIRECTORY ${targets}
                      APPEND PROPERTY COMPILE_OPTIONS -O0)
+        set_property(SOURCE "${CMAKE_BINARY_DIR}/juce-patched-juce_audio_processors/juce_audio_processors/juce_audio_processors.cpp"
+                     TARGET_DIRECTORY ${targets} APPEND PROPERTY COMPILE_OPTIONS -O0)
     endif()
 
     # The fuzz targets draw nothing and open no device: of these modules they run a text field's

@@ -13,6 +13,9 @@ export CCACHE_NOHASHDIR=true
 # are made during the build, just before the files that use them (ccache's own conditions for
 # caching what uses one).
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}time_macros,pch_defines,include_file_mtime,include_file_ctime
+# The same date in every tree (the last commit's), so that juce_core's expansion of it is the same
+# word for word in the plug-in's JUCE and the tools', and ccache compiles it once for both.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 0)}
 
 configure() {
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"

@@ -12,6 +12,18 @@ deps_dir=${build_dir}-windows-deps
 presets_dir=$build_dir/vst3-presets
 [ -d "$presets_dir" ] || { echo "windows: no factory presets in $presets_dir: build the Linux tree first" >&2; exit 1; }
 
+# Wine makes a prefix on first use; the tree's two (tests/host/CMakeLists.txt says why two) are
+# made here side by side while the libraries build (Wine mostly waits), and left when their Wine
+# has stopped, before the build lists the tests through the first (the toolchain file runs the
+# tests in them, set up the same way).
+mkdir -p "$win_dir"
+wine64=$(command -v /usr/lib/wine/wine64 wine64 | head -n 1)
+booting=()
+for prefix in wine wine-display; do
+  (export WINEPREFIX=$win_dir/$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+   "$wine64" wineboot --init && "$(dirname "$wine64")/wineserver" -w) &
+  booting+=($!)
+done
 bash "$root/scripts/windows-deps.sh" "$deps_dir"
 
 # Without link-time optimisation, as the arm64 tree: the test programs would each generate JUCE
@@ -20,16 +32,6 @@ cmake -S "$root" -B "$win_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x8
   -DVORLA_WINDOWS_DEPS="$deps_dir" -DVORLA_VST3_PRESETS_DIR="$presets_dir" -DCMAKE_BUILD_TYPE=Release \
   -DVORLA_BUILD_BENCHMARKS=OFF -DVORLA_LTO=OFF >/dev/null
 
-# Wine makes a prefix on first use; the tree's two (tests/host/CMakeLists.txt says why two) are
-# made here side by side, before the build lists the tests through the first, and left when their
-# Wine has stopped (the toolchain file runs the tests in them, set up the same way).
-wine64=$(command -v /usr/lib/wine/wine64 wine64 | head -n 1)
-booting=()
-for prefix in wine wine-display; do
-  (export WINEPREFIX=$win_dir/$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-   "$wine64" wineboot --init && "$(dirname "$wine64")/wineserver" -w) &
-  booting+=($!)
-done
 for pid in "${booting[@]}"; do
   wait "$pid"
 done

@@ -184,8 +184,22 @@ TEST (Vst3EditorOnWindows, DrawsThePanelPixelForPixelAsOnLinuxAtBothSizes)
         HostWindow window (size.getWidth(), size.getHeight());
         view->setFrame (&window);
         ASSERT_EQ (view->attached (window.hwnd, kPlatformTypeHWND), kResultOk);
-        HostWindow::runMessagesFor (1500);
-        const auto windows = window.capture (size.getWidth(), size.getHeight());
+        // The editor has drawn once two reads a quarter of a second apart show the same pixels
+        // (nothing on it moves without audio); a busy machine may take a while to get there.
+        Image windows;
+
+        for (int wait = 0; wait < 40; ++wait)
+        {
+            HostWindow::runMessagesFor (250);
+            auto now = window.capture (size.getWidth(), size.getHeight());
+            const bool drawn = std::any_of (now.rgb.begin(), now.rgb.end(), [] (auto c) { return c != 0; });
+            const bool settled = drawn && now.rgb == windows.rgb;
+            windows = std::move (now);
+
+            if (settled)
+                break;
+        }
+
         view->removed();
         view->setFrame (nullptr);
         view->release();
