@@ -285,8 +285,9 @@ void sanitise (juce::ValueTree tree)
     }
 
     // A value that is no number would become a parameter that is no number on a linear range:
-    // it reads as 0, like any unreadable text.
-    if (tree.hasType ("PARAM") && tree.hasProperty ("value") &&
+    // it reads as 0, like any unreadable text. The parameters find their elements by id, whatever
+    // an element is called.
+    if (tree.hasProperty ("id") && tree.hasProperty ("value") &&
         std::isnan (static_cast<double> (tree.getProperty ("value"))))
         tree.setProperty ("value", 0.0, nullptr);
 

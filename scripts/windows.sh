@@ -30,7 +30,7 @@ bash "$root/scripts/windows-deps.sh" "$deps_dir"
 # again.
 cmake -S "$root" -B "$win_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
   -DVORLA_WINDOWS_DEPS="$deps_dir" -DVORLA_VST3_PRESETS_DIR="$presets_dir" -DCMAKE_BUILD_TYPE=Release \
-  -DVORLA_BUILD_BENCHMARKS=OFF -DVORLA_LTO=OFF >/dev/null
+  -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=OFF -DVORLA_LTO=OFF >/dev/null
 
 for pid in "${booting[@]}"; do
   wait "$pid"

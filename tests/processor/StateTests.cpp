@@ -316,6 +316,7 @@ TEST (SavedState, HoldsWhatTheParametersHoldWhateverTheRestoredTextSaid)
         const char* id;
         const char* text;
         const char* saved;
+        const char* element = "PARAM";
     };
 
     const Row rows[] = {
@@ -328,12 +329,14 @@ TEST (SavedState, HoldsWhatTheParametersHoldWhateverTheRestoredTextSaid)
         { "Gain_HiMid", "3\" value=\"7", "3.0" }, // a repeated attribute: the parameter takes the first
         { "Gain_Low", "nan", "0.0" },             // no number on a linear range reads as 0
         { "Order_HP", "NaN", "0.0" },
+        { "LoShelf", "nan", "0.0", "MRPAA" }, // found by id under any name (a fuzzer's find)
     };
 
     for (const auto& row : rows)
     {
         VorlaAudioProcessor p;
-        const auto xml = juce::String ("<VORLA><PARAM id=\"") + row.id + "\" value=\"" + row.text + "\"/></VORLA>";
+        const auto xml = juce::String ("<VORLA><") + row.element + " id=\"" + row.id + "\" value=\"" + row.text
+                         + "\"/></VORLA>";
 
         // Twice: the second restore finds the parameter already where the text clamps to.
         for (int pass = 0; pass < 2; ++pass)
