@@ -1,9 +1,9 @@
 #include "PluginProcessor.h"
+#include "Engine.h"
 #include "SavedState.h"
 #include "editor/PluginEditor.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -100,12 +100,6 @@ float sanitiseGuiSize (float size) noexcept
 } // namespace
 
 //==============================================================================
-std::int64_t VorlaAudioProcessor::wallClockMs() noexcept
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
-}
-
 VorlaAudioProcessor::VorlaAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -114,7 +108,8 @@ VorlaAudioProcessor::VorlaAudioProcessor()
       freqRange (20.0f, 20000.0f, logConvertFrom0T01, logConvertTo0To1),
       qRange (0.3f, 12.0f, logConvertFrom0T01, logConvertTo0To1),
       gainRange (-24.0f, 24.0f),
-      orderRange (0.0f, 7.0f)
+      orderRange (0.0f, 7.0f),
+      engine (std::make_unique<FilterStage::Engine>())
 {
     addParameters();
 
@@ -189,7 +184,10 @@ void VorlaAudioProcessor::addParameters()
 VorlaAudioProcessor::BandParameters VorlaAudioProcessor::band (int index) const noexcept
 {
     jassert (index >= 0 && index < ParameterIds::numBands);
-    return { *bandEnabledParam[index], *bandFreqParam[index], *bandQParam[index], *bandGainParam[index] };
+    return { *bandEnabledParam[index], *bandFreqParam[index], *bandQParam[index], *bandGainParam[index],
+             index == 0   ? loShelfParam
+             : index == 3 ? hiShelfParam
+                          : nullptr };
 }
 
 //==============================================================================
@@ -259,10 +257,7 @@ void VorlaAudioProcessor::releaseResources() {}
 
 void VorlaAudioProcessor::reset()
 {
-    for (auto& band : bandFilters)
-        band.reset();
-
-    applyAtOnce = true;
+    engine->reset();
 }
 
 //==============================================================================

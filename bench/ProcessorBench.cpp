@@ -46,28 +46,30 @@ struct Rig
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        const auto on = [] (juce::RangedAudioParameter* p)
+        const auto on = [] (juce::RangedAudioParameter& p)
         {
-            p->setValueNotifyingHost (1.0f);
+            p.setValueNotifyingHost (1.0f);
         };
 
         if (stages == Stages::oneBand)
-            on (processor.bandEnabledParam[1]);
+            on (processor.band (1).enabled);
 
         if (stages == Stages::fourBands || stages == Stages::fullChain)
-            for (auto* p : processor.bandEnabledParam)
-                on (p);
+            for (int b = 0; b < 4; ++b)
+                on (processor.band (b).enabled);
 
         if (stages == Stages::fullChain || stages == Stages::cutFiltersOnly)
-            for (auto* p :
-                 { processor.hpEnabledParam, processor.lpEnabledParam, processor.hpOrderParam, processor.lpOrderParam })
-                on (p);
+            for (const auto& cut : { processor.highPass(), processor.lowPass() })
+            {
+                on (cut.enabled);
+                on (cut.order);
+            }
 
         for (int b = 0; b < 4; ++b)
-            processor.bandGainParam[b]->setValueNotifyingHost (0.3f + 0.1f * static_cast<float> (b));
+            processor.band (b).gain.setValueNotifyingHost (0.3f + 0.1f * static_cast<float> (b));
 
-        processor.hpFreqParam->setValueNotifyingHost (0.2f);
-        processor.lpFreqParam->setValueNotifyingHost (0.9f);
+        processor.highPass().freq.setValueNotifyingHost (0.2f);
+        processor.lowPass().freq.setValueNotifyingHost (0.9f);
     }
 
     void process()
@@ -103,21 +105,21 @@ void runProcessor (benchmark::State& state, Stages stages, Change change = Chang
         if (change == Change::everyStageMoving)
         {
             // Every frequency moves, so every section glides through new designs in every block.
-            for (auto* p : rig.processor.bandFreqParam)
-                p->setValueNotifyingHost (position);
+            for (int b = 0; b < 4; ++b)
+                rig.processor.band (b).freq.setValueNotifyingHost (position);
 
-            rig.processor.hpFreqParam->setValueNotifyingHost (position * 0.5f);
-            rig.processor.lpFreqParam->setValueNotifyingHost (0.5f + position * 0.5f);
+            rig.processor.highPass().freq.setValueNotifyingHost (position * 0.5f);
+            rig.processor.lowPass().freq.setValueNotifyingHost (0.5f + position * 0.5f);
         }
         else if (change == Change::oneGainMoving)
         {
-            rig.processor.bandGainParam[1]->setValueNotifyingHost (position);
+            rig.processor.band (1).gain.setValueNotifyingHost (position);
         }
         else if (change == Change::switchFading && blocks++ % 2 == 0)
         {
             // A switch every other block: a 10 ms fade (480 samples) runs in half the blocks.
-            auto* high = rig.processor.bandEnabledParam[3];
-            high->setValueNotifyingHost (high->getValue() > 0.5f ? 0.0f : 1.0f);
+            auto& high = rig.processor.band (3).enabled;
+            high.setValueNotifyingHost (high.getValue() > 0.5f ? 0.0f : 1.0f);
         }
 
         rig.process();
@@ -218,22 +220,25 @@ void BM_FullChainSwitchFading (benchmark::State& state)
 void BM_FullChainPlainStepInTurn (benchmark::State& state)
 {
     Rig rig (Stages::fullChain);
-    rig.process(); // designs the sections
-    auto& p = rig.processor;
+    FilterStage::Coefficients designs;
+    rig.processor.requestedSetting().designAll (designs);
 
     FilterStage::ChainSection chain[FilterStage::maxChainSections];
+    FilterStage::SectionState states[FilterStage::maxChainSections][2];
     int count = 0;
 
-    const std::pair<FilterStage::HigherOrderParams*, FilterStage::HighOrderState*> cuts[] = {
-        { &p.hpParams, p.hpStates }, { &p.lpParams, p.lpStates }
+    const auto add = [&] (const FilterStage::MZTiBiquadParams& section)
+    {
+        chain[count] = { &section, { &states[count][0], &states[count][1] } };
+        ++count;
     };
 
-    for (const auto& [params, states] : cuts)
-        for (int k = 0; k < params->numSections(); ++k)
-            chain[count++] = { &params->sections[k], { &states[0].states[k], &states[1].states[k] } };
+    for (const auto* cut : { &designs.hp, &designs.lp })
+        for (int k = 0; k < cut->numSections(); ++k)
+            add (cut->sections[k]);
 
-    for (auto& band : p.bandFilters)
-        chain[count++] = { &band.params, { &band.leftState, &band.rightState } };
+    for (const auto& band : designs.bands)
+        add (band);
 
     for (auto _ : state)
     {

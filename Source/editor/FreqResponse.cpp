@@ -1,6 +1,7 @@
 #include "FreqResponse.h"
 
 #include "PanelLayout.h"
+#include "PluginProcessor.h"
 #include "Widgets.h"
 
 #include <algorithm>
@@ -30,17 +31,25 @@ void setParameterInOneGesture (juce::AudioProcessorParameter& parameter, float n
 //==============================================================================
 VLFreqResponse::VLFreqResponse (VorlaAudioProcessor& p) : processor (p)
 {
+    using FilterStage::Setting;
+
     for (int b = 0; b < ParameterIds::numBands; ++b)
     {
         const auto band = p.band (b);
-        handles.add (new Handle (this, juce::Colour (PanelLayout::bandColours[b]), &band.enabled, &band.freq,
+        const auto i = static_cast<size_t> (b);
+        handles.add (new Handle (this, juce::Colour (PanelLayout::bandColours[b]),
+                                 { Setting::firstBandStage + b, bandDb[i], bandPaths[i] }, &band.enabled, &band.freq,
                                  &band.gain, &band.q));
     }
 
     const juce::Colour cut (PanelLayout::cutColour);
+    const auto addCut = [&] (const VorlaAudioProcessor::CutParameters& filter, Handle::Curve curve)
+    {
+        handles.add (new Handle (this, cut, curve, &filter.enabled, &filter.freq, nullptr, &filter.order));
+    };
 
-    for (const auto& filter : { p.highPass(), p.lowPass() })
-        handles.add (new Handle (this, cut, &filter.enabled, &filter.freq, nullptr, &filter.order));
+    addCut (p.highPass(), { Setting::hpStage, hpDb, hpPath });
+    addCut (p.lowPass(), { Setting::lpStage, lpDb, lpPath });
 
     for (auto* handle : handles)
         addAndMakeVisible (handle);
@@ -81,21 +90,6 @@ int VLFreqResponse::numPoints() const noexcept
 bool VLFreqResponse::isDraggingAHandle() const noexcept
 {
     return std::any_of (handles.begin(), handles.end(), [] (const Handle* h) { return h->isDragging; });
-}
-
-const std::vector<float>& VLFreqResponse::curve (int j) const noexcept
-{
-    return j < 4 ? bandDb[(size_t) j] : (j == 4 ? hpDb : lpDb);
-}
-
-std::vector<float>& VLFreqResponse::curve (int j) noexcept
-{
-    return j < 4 ? bandDb[(size_t) j] : (j == 4 ? hpDb : lpDb);
-}
-
-juce::Path& VLFreqResponse::path (int j) noexcept
-{
-    return j < 4 ? bandPaths[(size_t) j] : (j == 4 ? hpPath : lpPath);
 }
 
 //==============================================================================
@@ -165,7 +159,7 @@ void VLFreqResponse::parameterChanged (const juce::String&, float)
     }
 }
 
-VorlaAudioProcessor::Setting VLFreqResponse::wantedSetting() const noexcept
+FilterStage::Setting VLFreqResponse::wantedSetting() const noexcept
 {
     auto setting = processor.requestedSetting();
     setting.sampleRate = static_cast<float> (curveSampleRate);
@@ -182,8 +176,8 @@ void VLFreqResponse::updateFreqRes()
 
     if (n <= 0)
     {
-        for (int j = 0; j < 6; ++j)
-            path (j).clear();
+        for (auto* handle : handles)
+            handle->curve.path.clear();
 
         sumPath.clear();
         return;
@@ -194,7 +188,6 @@ void VLFreqResponse::updateFreqRes()
 
     using FilterStage::FilterResponse::getResponse;
     const float* sin2 = pointSin2.data();
-    bool on[6];
 
     for (int b = 0; b < 4; ++b)
     {
@@ -223,17 +216,12 @@ void VLFreqResponse::updateFreqRes()
 
     cascade (coefficients.hp, hpDb);
     cascade (coefficients.lp, lpDb);
-    for (int b = 0; b < 4; ++b)
-        on[b] = drawn.bandOn[b];
-
-    on[4] = drawn.hpOn;
-    on[5] = drawn.lpOn;
 
     std::fill (sumDb.begin(), sumDb.begin() + n, 0.0f);
 
-    for (int j = 0; j < 6; ++j)
+    for (auto* handle : handles)
     {
-        auto& values = curve (j);
+        auto& values = handle->curve.db;
 
         for (int i = 0; i < n; ++i)
         {
@@ -241,9 +229,9 @@ void VLFreqResponse::updateFreqRes()
             values[(size_t) i] = 10.0f * std::log10 (v > powerFloor ? v : powerFloor);
         }
 
-        fillPathFromData (path (j), values.data(), n);
+        fillPathFromData (handle->curve.path, values.data(), n);
 
-        if (on[j])
+        if (drawn.isOn (handle->curve.stage))
             for (int i = 0; i < n; ++i)
                 sumDb[(size_t) i] += values[(size_t) i];
     }
@@ -368,12 +356,12 @@ void VLFreqResponse::paint (juce::Graphics& g)
         g.reduceClipRegion (plot);
         spectrum.paint (g);
 
-        for (int j = 0; j < handles.size(); ++j)
+        for (const auto* handle : handles)
         {
-            if (handles[j]->isMouseOver() || handles[j]->isDragging)
+            if (handle->isMouseOver() || handle->isDragging)
             {
-                g.setColour (handles[j]->colour);
-                g.strokePath (path (j), juce::PathStrokeType (hairline));
+                g.setColour (handle->colour);
+                g.strokePath (handle->curve.path, juce::PathStrokeType (hairline));
             }
         }
 
@@ -386,10 +374,11 @@ void VLFreqResponse::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-VLFreqResponse::Handle::Handle (VLFreqResponse* ownerDisplay, juce::Colour filterColour,
+VLFreqResponse::Handle::Handle (VLFreqResponse* ownerDisplay, juce::Colour filterColour, Curve filterCurve,
                                 juce::AudioProcessorParameter* enabled, juce::AudioProcessorParameter* freq,
                                 juce::AudioProcessorParameter* gain, juce::AudioProcessorParameter* q)
     : owner (ownerDisplay),
+      curve (filterCurve),
       freqRange (ownerDisplay->processor.freqRange),
       gainRange (ownerDisplay->processor.gainRange),
       qRange (gain != nullptr ? ownerDisplay->processor.qRange : ownerDisplay->processor.orderRange),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "Setting.h"
 #include "SpectrumView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <vector>
+
+class VorlaAudioProcessor;
 
 /** The response display: a log-frequency grid from 20 Hz to 20 kHz over -24..+24 dB, the total
     response of everything switched on, one handle per band and cut filter, and the music's
@@ -28,7 +30,16 @@ public:
     class Handle : public juce::Component
     {
     public:
-        Handle (VLFreqResponse* owner, juce::Colour colour, juce::AudioProcessorParameter* enabled,
+        /** The filter's own curve on the display: its stage in the setting, its response in dB
+            (one value a point) and the path drawn from it. */
+        struct Curve
+        {
+            int stage;
+            std::vector<float>& db;
+            juce::Path& path;
+        };
+
+        Handle (VLFreqResponse* owner, juce::Colour colour, Curve curve, juce::AudioProcessorParameter* enabled,
                 juce::AudioProcessorParameter* freq, juce::AudioProcessorParameter* gain,
                 juce::AudioProcessorParameter* q);
         ~Handle() override;
@@ -46,6 +57,7 @@ public:
         void endDragGestures();
 
         VLFreqResponse* owner;
+        Curve curve;
         juce::NormalisableRange<float> freqRange, gainRange, qRange;
         juce::AudioProcessorParameter* enabledParam;
         juce::AudioProcessorParameter* freqParam;
@@ -89,7 +101,7 @@ public:
     /** Designs the current parameter values and recomputes every curve (message thread). */
     void updateFreqRes();
     /** The setting the curves show. */
-    const VorlaAudioProcessor::Setting& drawnSetting() const noexcept { return drawn; }
+    const FilterStage::Setting& drawnSetting() const noexcept { return drawn; }
     /** Builds a curve of `count` points, one per pixel from the plot's left edge. */
     void fillPathFromData (juce::Path& path, const float* data, int count) const;
 
@@ -125,7 +137,7 @@ public:
     std::array<juce::Path, 4> bandPaths;
     juce::Path hpPath, lpPath, sumPath;
 
-    /** Bands 0 to 3, then the high-pass and the low-pass: handle j draws curve j. */
+    /** The bands Low to High, then the high-pass and the low-pass, each with its curve. */
     juce::OwnedArray<Handle> handles;
 
     /** The spectrum behind the curves. */
@@ -135,16 +147,13 @@ private:
     /** The frequency grid and its sin^2 table for the current width and sample rate. */
     void buildGrid();
     /** What the parameters ask for now, at the curves' sample rate. */
-    VorlaAudioProcessor::Setting wantedSetting() const noexcept;
+    FilterStage::Setting wantedSetting() const noexcept;
     /** Moves every handle to its filter's frequency and gain. */
     void placeHandles();
-    const std::vector<float>& curve (int j) const noexcept;
-    std::vector<float>& curve (int j) noexcept;
-    juce::Path& path (int j) noexcept;
 
     /** The display's own designs of `drawn` (message thread only). */
-    VorlaAudioProcessor::Coefficients coefficients;
-    VorlaAudioProcessor::Setting drawn;
+    FilterStage::Coefficients coefficients;
+    FilterStage::Setting drawn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VLFreqResponse)
 };

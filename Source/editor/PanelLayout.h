@@ -36,7 +36,9 @@ constexpr int labelRowY[4] = { 172, 220, 268, 346 };
 constexpr int toggleWidth = 34, toggleHeight = 13, switchHeight = 12;
 constexpr int bandToggleY = 120;
 constexpr Point sizeToggle { 85, 359 }, lpToggle { 156, 359 }, hpToggle { 12, 359 };
-constexpr Point loShelfSwitch { 12, 281 }, hiShelfSwitch { 156, 281 };
+/** The shelf switches sit in the columns of the two outer bands. */
+constexpr int shelfSwitchY = 281;
+constexpr Point loShelfSwitch { columnX[0], shelfSwitchY }, hiShelfSwitch { columnX[3], shelfSwitchY };
 
 /** Colours (ARGB) that mean a filter wherever it appears: knob faces, toggles, handles, curves. */
 constexpr std::uint32_t bandColours[4] = { 0xffcc5555, 0xffcc9911, 0xff55ccaa, 0xff1177cc };

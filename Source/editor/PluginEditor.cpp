@@ -1,22 +1,7 @@
 #include "PluginEditor.h"
+
+#include "BinaryData.h"
 #include "PluginProcessor.h"
-
-namespace
-{
-/** The parameter of each knob, in the order of Knobs::all: the bands' frequency, Q and level
-    rows, then the cut filters' frequencies and slopes. The labels show the first fourteen. */
-const char* knobParameterId (int knob)
-{
-    using namespace ParameterIds;
-    constexpr int cutKnobs[4] = { hpFreq, lpFreq, hpOrder, lpOrder };
-
-    if (knob >= 12)
-        return id (cutKnobs[knob - 12]);
-
-    const int band = knob % 4, row = knob / 4;
-    return id (row == 0 ? bandFreq (band) : row == 1 ? bandQ (band) : bandGain (band));
-}
-} // namespace
 
 VorlaAudioProcessorEditor::VorlaAudioProcessorEditor (VorlaAudioProcessor& p)
     : AudioProcessorEditor (p),
@@ -24,54 +9,26 @@ VorlaAudioProcessorEditor::VorlaAudioProcessorEditor (VorlaAudioProcessor& p)
       background (juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize)),
       backgroundArt (strip ("background_png"), 1),
       freqResponse (p),
-      switches (std::make_unique<Switches>()),
-      knobs (std::make_unique<Knobs>()),
-      knobLabels (std::make_unique<KnobLabels>())
+      sizeToggle ("size", strip ("toggle_size_png"), PanelLayout::sizeToggle.x, PanelLayout::sizeToggle.y)
 {
+    for (int b = 0; b < ParameterIds::numBands; ++b)
+        bands[static_cast<size_t> (b)] = std::make_unique<BandControls> (p.band (b), b);
+
+    highPass = std::make_unique<CutControls> (p.highPass(), CutControls::highPassLayout);
+    lowPass = std::make_unique<CutControls> (p.lowPass(), CutControls::lowPassLayout);
+
     setWantsKeyboardFocus (true);
     addAndMakeVisible (freqResponse);
 
-    for (auto* toggle : switches->all)
-    {
-        addAndMakeVisible (toggle);
-        toggle->addListener (this);
-    }
+    forEachWidget (
+        [this] (auto& widget)
+        {
+            addAndMakeVisible (widget);
+            widget.addListener (this);
+        });
 
-    for (auto* knob : knobs->all)
-    {
-        addAndMakeVisible (knob);
-        knob->addListener (this);
-    }
-
-    for (auto* label : knobLabels->all)
-    {
-        addAndMakeVisible (label);
-        label->addListener (this);
-    }
-
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    auto& state = audioProcessor.parameters;
-
-    for (int i = 0; i < knobs->all.size(); ++i)
-        sliderAttachments.add (new SliderAttachment (state, knobParameterId (i), *knobs->all[i]));
-
-    using namespace ParameterIds;
-    const std::pair<int, VLToggle*> buttons[] = {
-        { bandEnabled (0), &switches->low },   { bandEnabled (1), &switches->loMid },
-        { bandEnabled (2), &switches->hiMid }, { bandEnabled (3), &switches->high },
-        { hpEnabled, &switches->hiPass },      { lpEnabled, &switches->loPass },
-        { loShelf, &switches->loShelf },       { hiShelf, &switches->hiShelf },
-    };
-
-    for (const auto& [index, toggle] : buttons)
-        buttonAttachments.add (new ButtonAttachment (state, id (index), *toggle));
-
-    for (int i = 0; i < knobLabels->all.size(); ++i)
-        sliderAttachments.add (new SliderAttachment (state, knobParameterId (i), *knobLabels->all[i]));
-
-    for (const char* parameterId : ids)
-        state.addParameterListener (parameterId, &freqResponse);
+    for (const char* parameterId : ParameterIds::ids)
+        audioProcessor.parameters.addParameterListener (parameterId, &freqResponse);
 
     applyGuiSize();
 }
@@ -91,25 +48,19 @@ void VorlaAudioProcessorEditor::applyGuiSize()
 
     using namespace PanelLayout;
     freqResponse.setBounds (PlaceableWidget::placed ({ displayX, displayY, displayWidth, displayHeight }, s));
-    switches->size.setToggleState (s > 1.0f, juce::dontSendNotification);
+    sizeToggle.setToggleState (s > 1.0f, juce::dontSendNotification);
 }
 
 void VorlaAudioProcessorEditor::resized()
 {
     const float s = audioProcessor.guiSize.load();
 
-    const auto place = [s] (auto& group)
-    {
-        for (auto* widget : group.all)
+    forEachWidget (
+        [s] (auto& widget)
         {
-            widget->scale = s;
-            widget->setBounds (widget->placedBounds());
-        }
-    };
-
-    place (*switches);
-    place (*knobs);
-    place (*knobLabels);
+            widget.scale = s;
+            widget.setBounds (widget.placedBounds());
+        });
 }
 
 void VorlaAudioProcessorEditor::paint (juce::Graphics& g)
@@ -121,7 +72,7 @@ void VorlaAudioProcessorEditor::paint (juce::Graphics& g)
 
 void VorlaAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
-    if (button != &switches->size)
+    if (button != &sizeToggle)
         return;
 
     audioProcessor.guiSize = audioProcessor.guiSize.load() == 1.0f ? 1.5f : 1.0f;

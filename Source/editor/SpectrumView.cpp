@@ -1,6 +1,7 @@
 #include "SpectrumView.h"
 
 #include "PanelLayout.h"
+#include "PluginProcessor.h"
 #include "Widgets.h"
 
 #include <algorithm>

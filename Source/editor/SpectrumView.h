@@ -1,11 +1,12 @@
 #pragma once
 
-#include "PluginProcessor.h"
 #include "SpectrumAnalyser.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
+
+class VorlaAudioProcessor;
 
 /** The music's spectrum behind the response curve. Thirty times a second it takes what the audio
     thread fed the processor's analyser ring, analyses it here, off the audio thread, and asks the

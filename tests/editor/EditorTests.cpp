@@ -18,22 +18,13 @@ void click (juce::Button& button)
     dispatchPendingMessages();
 }
 
-/** What `of` gives for every widget, in the order of the groups' `all` arrays: toggles, knobs,
-    labels. */
+/** What `of` gives for every widget, in the editor's order: the size switch, the bands Low to
+    High (switch, knobs, labels, shelf switch), the high-pass, the low-pass. */
 template <typename Of>
 std::vector<Rect> eachWidget (VorlaAudioProcessorEditor& editor, Of of)
 {
     std::vector<Rect> bounds;
-
-    for (auto* w : editor.switches->all)
-        bounds.push_back (of (*w));
-
-    for (auto* w : editor.knobs->all)
-        bounds.push_back (of (*w));
-
-    for (auto* w : editor.knobLabels->all)
-        bounds.push_back (of (*w));
-
+    editor.forEachWidget ([&] (auto& w) { bounds.push_back (of (w)); });
     return bounds;
 }
 
@@ -51,28 +42,28 @@ std::vector<Rect> baseBounds (VorlaAudioProcessorEditor& editor)
 std::vector<Rect> largeSizeBounds()
 {
     const int colX[4] = { 18, 90, 162, 234 }, knobX[4] = { 22, 94, 166, 238 };
-    std::vector<Rect> bounds = { { 128, 538, 50, 20 }, { 234, 538, 51, 20 }, { 18, 538, 51, 20 } };
+    std::vector<Rect> bounds = { { 128, 538, 50, 20 } };
 
     for (int c = 0; c < 4; ++c)
+    {
         bounds.push_back ({ colX[c], 180, 51, 20 });
 
-    bounds.push_back ({ 18, 422, 51, 18 });
-    bounds.push_back ({ 234, 422, 51, 18 });
-
-    for (int row : { 212, 284, 356 })
-        for (int c = 0; c < 4; ++c)
+        for (int row : { 212, 284, 356 })
             bounds.push_back ({ knobX[c], row, 42, 42 });
 
-    for (Rect knob :
-         { Rect { 22, 472, 42, 42 }, Rect { 238, 472, 42, 42 }, Rect { 94, 454, 42, 42 }, Rect { 166, 454, 42, 42 } })
-        bounds.push_back (knob);
-
-    for (int row : { 258, 330, 402 })
-        for (int c = 0; c < 4; ++c)
+        for (int row : { 258, 330, 402 })
             bounds.push_back ({ colX[c], row, 51, 15 });
 
-    bounds.push_back ({ 18, 519, 51, 15 });
-    bounds.push_back ({ 234, 519, 51, 15 });
+        if (c == 0 || c == 3)
+            bounds.push_back ({ colX[c], 422, 51, 18 });
+    }
+
+    // High-pass, then low-pass: switch, frequency, slope, frequency label.
+    for (Rect cut :
+         { Rect { 18, 538, 51, 20 }, Rect { 22, 472, 42, 42 }, Rect { 94, 454, 42, 42 }, Rect { 18, 519, 51, 15 },
+           Rect { 234, 538, 51, 20 }, Rect { 238, 472, 42, 42 }, Rect { 166, 454, 42, 42 }, Rect { 234, 519, 51, 15 } })
+        bounds.push_back (cut);
+
     return bounds;
 }
 
@@ -82,14 +73,14 @@ TEST (Editor, OpensAtNormalSizeAndTheSizeToggleAlternatesTheLargeSize)
 {
     VorlaAudioProcessor p;
     auto editor = std::make_unique<VorlaAudioProcessorEditor> (p);
-    auto& size = editor->switches->size;
+    auto& size = editor->sizeToggle;
 
     EXPECT_EQ (editor->getBounds(), Rect (0, 0, 204, 379));
     EXPECT_FALSE (size.getToggleState());
     EXPECT_EQ (editor->freqResponse.getBounds(), Rect (5, 5, 194, 109));
     EXPECT_EQ (widgetBounds (*editor), baseBounds (*editor));
-    EXPECT_EQ (editor->knobs->orderHp.getBounds(), Rect (63, 303, 28, 28));
-    EXPECT_EQ (editor->knobLabels->freqLp.getBounds(), Rect (156, 346, 34, 10));
+    EXPECT_EQ (editor->highPass->order.getBounds(), Rect (63, 303, 28, 28));
+    EXPECT_EQ (editor->lowPass->freqLabel.getBounds(), Rect (156, 346, 34, 10));
 
     click (size);
     EXPECT_EQ (editor->getBounds(), Rect (0, 0, 306, 568));
@@ -108,7 +99,7 @@ TEST (Editor, OpensAtNormalSizeAndTheSizeToggleAlternatesTheLargeSize)
     editor.reset();
     editor = std::make_unique<VorlaAudioProcessorEditor> (p);
     EXPECT_EQ (editor->getBounds(), Rect (0, 0, 306, 568));
-    EXPECT_TRUE (editor->switches->size.getToggleState());
+    EXPECT_TRUE (editor->sizeToggle.getToggleState());
 }
 
 TEST (Editor, FollowsARestoredSizeAtOnceWithoutAClick)
@@ -121,14 +112,14 @@ TEST (Editor, FollowsARestoredSizeAtOnceWithoutAClick)
     std::unique_ptr<juce::AudioProcessorEditor> opened (p.createEditorIfNeeded());
     auto& editor = dynamic_cast<VorlaAudioProcessorEditor&> (*opened);
     int clicks = 0;
-    editor.switches->size.onClick = [&]
+    editor.sizeToggle.onClick = [&]
     {
         ++clicks;
     };
 
     p.setStateInformation (large.getData(), static_cast<int> (large.getSize()));
     EXPECT_EQ (editor.getBounds(), Rect (0, 0, 306, 568));
-    EXPECT_TRUE (editor.switches->size.getToggleState());
+    EXPECT_TRUE (editor.sizeToggle.getToggleState());
     EXPECT_EQ (widgetBounds (editor), largeSizeBounds());
     dispatchPendingMessages();
     EXPECT_EQ (clicks, 0);
@@ -140,10 +131,10 @@ TEST (Editor, TogglesOtherThanTheSizeChangeOnlyTheirParameter)
     VorlaAudioProcessorEditor editor (p);
 
     const std::pair<juce::Button*, const char*> toggles[] = {
-        { &editor.switches->low, "Band_Low" },     { &editor.switches->loMid, "Band_LoMid" },
-        { &editor.switches->hiMid, "Band_HiMid" }, { &editor.switches->high, "Band_High" },
-        { &editor.switches->hiPass, "Band_HP" },   { &editor.switches->loPass, "Band_LP" },
-        { &editor.switches->loShelf, "LoShelf" },  { &editor.switches->hiShelf, "HiShelf" },
+        { &editor.bands[0]->toggle, "Band_Low" },    { &editor.bands[1]->toggle, "Band_LoMid" },
+        { &editor.bands[2]->toggle, "Band_HiMid" },  { &editor.bands[3]->toggle, "Band_High" },
+        { &editor.highPass->toggle, "Band_HP" },     { &editor.lowPass->toggle, "Band_LP" },
+        { editor.bands[0]->shelf.get(), "LoShelf" }, { editor.bands[3]->shelf.get(), "HiShelf" },
     };
 
     for (const auto& [toggle, id] : toggles)
@@ -162,27 +153,54 @@ TEST (Editor, KnobAndLabelOfAParameterFollowEachOtherAndTheHost)
 {
     VorlaAudioProcessor p;
     VorlaAudioProcessorEditor editor (p);
-    auto& knobs = *editor.knobs;
-    auto& labels = *editor.knobLabels;
-    const char* const ids[] = { "Freq_Low", "Freq_LoMid", "Freq_HiMid", "Freq_High",  "Q_Low",      "Q_LoMid",
-                                "Q_HiMid",  "Q_High",     "Gain_Low",   "Gain_LoMid", "Gain_HiMid", "Gain_High",
-                                "Freq_HP",  "Freq_LP",    "Order_HP",   "Order_LP" };
+    auto& low = *editor.bands[0];
+    auto& loMid = *editor.bands[1];
+    auto& hiMid = *editor.bands[2];
+    auto& high = *editor.bands[3];
+    auto& hp = *editor.highPass;
+    auto& lp = *editor.lowPass;
 
-    for (int i = 0; i < knobs.all.size(); ++i)
+    struct Row
     {
-        auto& knob = *knobs.all[i];
-        auto& parameter = param (p, ids[i]);
-        SCOPED_TRACE (ids[i]);
+        const char* id;
+        juce::Slider& knob;
+        juce::Slider* label;
+    };
+
+    const Row rows[] = {
+        { "Freq_Low", low.freq, &low.freqLabel },
+        { "Freq_LoMid", loMid.freq, &loMid.freqLabel },
+        { "Freq_HiMid", hiMid.freq, &hiMid.freqLabel },
+        { "Freq_High", high.freq, &high.freqLabel },
+        { "Q_Low", low.q, &low.qLabel },
+        { "Q_LoMid", loMid.q, &loMid.qLabel },
+        { "Q_HiMid", hiMid.q, &hiMid.qLabel },
+        { "Q_High", high.q, &high.qLabel },
+        { "Gain_Low", low.gain, &low.gainLabel },
+        { "Gain_LoMid", loMid.gain, &loMid.gainLabel },
+        { "Gain_HiMid", hiMid.gain, &hiMid.gainLabel },
+        { "Gain_High", high.gain, &high.gainLabel },
+        { "Freq_HP", hp.freq, &hp.freqLabel },
+        { "Freq_LP", lp.freq, &lp.freqLabel },
+        { "Order_HP", hp.order, nullptr },
+        { "Order_LP", lp.order, nullptr },
+    };
+
+    for (const auto& row : rows)
+    {
+        auto& knob = row.knob;
+        auto& parameter = param (p, row.id);
+        SCOPED_TRACE (row.id);
 
         // Knob to parameter (and label), then host to knob (and label).
         knob.setValue (parameter.convertFrom0to1 (0.25f), juce::sendNotificationSync);
         EXPECT_NEAR (parameter.getValue(), 0.25f, 1.0e-5f);
-        setPlain (p, ids[i], parameter.convertFrom0to1 (0.75f));
+        setPlain (p, row.id, parameter.convertFrom0to1 (0.75f));
         EXPECT_NEAR (knob.getValue(), parameter.convertFrom0to1 (0.75f), 1.0e-3);
 
-        if (i < labels.all.size())
+        if (row.label != nullptr)
         {
-            auto& label = *labels.all[i];
+            auto& label = *row.label;
             EXPECT_DOUBLE_EQ (label.getValue(), knob.getValue());
             label.setValue (parameter.convertFrom0to1 (0.5f), juce::sendNotificationSync);
             EXPECT_DOUBLE_EQ (knob.getValue(), label.getValue());

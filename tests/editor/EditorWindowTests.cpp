@@ -90,26 +90,26 @@ TEST_F (EditorWindowTest, ClickingTheSizeToggleResizesTheWindowAndABandToggleSwi
     auto& editor = *w.editor;
     EXPECT_EQ (editor.getPeer()->getBounds().getWidth(), 204);
 
-    w.click (editor.switches->size);
+    w.click (editor.sizeToggle);
     EXPECT_EQ (editor.getWidth(), 306);
     EXPECT_EQ (editor.getPeer()->getBounds().getHeight(), 568);
 
-    w.click (editor.switches->low);
+    w.click (editor.bands[0]->toggle);
     EXPECT_EQ (plainValue (w.processor, "Band_Low"), 1.0f);
 
-    w.click (editor.switches->size);
+    w.click (editor.sizeToggle);
     EXPECT_EQ (editor.getPeer()->getBounds().getHeight(), 379);
 }
 
 TEST_F (EditorWindowTest, DraggingAKnobMovesItsParameterAndADoubleClickResetsIt)
 {
     EditorWindow w;
-    auto& knob = w.editor->knobs->gainHiMid;
+    auto& knob = w.editor->bands[2]->gain;
 
     w.drag (knob, 0, -40);
     const float raised = plainValue (w.processor, "Gain_HiMid");
     EXPECT_GT (raised, 3.0f);
-    EXPECT_DOUBLE_EQ (w.editor->knobLabels->gainHiMid.getValue(), knob.getValue());
+    EXPECT_DOUBLE_EQ (w.editor->bands[2]->gainLabel.getValue(), knob.getValue());
 
     const auto at = EditorWindow::centreOf (knob);
     vorla::x::click (at.x, at.y);
@@ -121,13 +121,13 @@ TEST_F (EditorWindowTest, DraggingAKnobMovesItsParameterAndADoubleClickResetsIt)
 TEST_F (EditorWindowTest, TypingIntoAValueLabelSetsItsParameter)
 {
     EditorWindow w;
-    w.click (w.editor->knobLabels->freqLoMid);
-    EXPECT_TRUE (w.editor->knobLabels->freqLoMid.textEditor.isVisible());
+    w.click (w.editor->bands[1]->freqLabel);
+    EXPECT_TRUE (w.editor->bands[1]->freqLabel.textEditor.isVisible());
 
     vorla::x::type ("2k5", true);
     settle();
     EXPECT_NEAR (plainValue (w.processor, "Freq_LoMid"), 2500.0f, 0.05f);
-    EXPECT_FALSE (w.editor->knobLabels->freqLoMid.textEditor.isVisible());
+    EXPECT_FALSE (w.editor->bands[1]->freqLabel.textEditor.isVisible());
 }
 
 TEST_F (EditorWindowTest, HandlesShowUnderThePointerDragAndTakeTheWheel)
@@ -172,7 +172,7 @@ TEST_F (EditorWindowTest, HandlesShowUnderThePointerDragAndTakeTheWheel)
 TEST_F (EditorWindowTest, ValueLabelsTakeUnitsAndEscapeCancels)
 {
     EditorWindow w;
-    auto& label = w.editor->knobLabels->freqHiMid;
+    auto& label = w.editor->bands[2]->freqLabel;
 
     w.click (label);
     vorla::x::type ("1.2 kHz", true);
@@ -219,7 +219,7 @@ TEST_F (EditorWindowTest, AHandleGrabbedOffCentreMovesByThePointersMovementAndSh
     EXPECT_EQ (plainValue (w.processor, "Gain_HiMid"), 6.0f);
 
     // A knob with Shift also moves at a fifth of the speed.
-    auto& knob = w.editor->knobs->gainLow;
+    auto& knob = w.editor->bands[0]->gain;
     w.drag (knob, 0, -50);
     const float coarse = plainValue (w.processor, "Gain_Low");
     setPlain (w.processor, "Gain_Low", 0.0f);

@@ -235,11 +235,13 @@ TEST (ResponseDisplay, DrawsAChangeAtOnceWhetherTheHostPlaysOrNot)
     open.set ("Band_Low", 1.0f);
 
     // Playing, with no block since the change: the curve does not wait for one.
-    open.processor.lastBlockTimeMs = VorlaAudioProcessor::wallClockMs() + 60000;
+    juce::AudioBuffer<float> block (2, 64);
+    juce::MidiBuffer midi;
+    open.processor.processBlock (block, midi);
     setPlain (open.processor, "Gain_Low", 12.0f);
     EXPECT_LT (open.totalCurve().getY(), d.yForDb (11.0f));
 
-    open.processor.lastBlockTimeMs = 0;
+    // Stopped: no block at all.
     setPlain (open.processor, "Gain_Low", -12.0f);
     EXPECT_GT (open.totalCurve().getBottom(), d.yForDb (-11.0f));
 }

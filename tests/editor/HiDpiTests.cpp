@@ -2,6 +2,7 @@
 // that size, not from the 1x images stretched.
 
 #include "../processor/ProcessorTestHelpers.h"
+#include "BinaryData.h"
 #include "editor/ArtworkScales.h"
 #include "editor/PluginEditor.h"
 

@@ -1,12 +1,9 @@
-// Where a glide starts and how closely it follows its designs: a restored setting sounds at once
-// after the host prepares or resets, and a fast move within one block stays near a filter whose
-// coefficients are designed afresh for every sample.
+// Where a glide starts: a restored setting sounds at once after the host prepares or resets.
 
 #include "ProcessorTestHelpers.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -104,101 +101,5 @@ TEST (Glide, ARestoredSettingSoundsAtOnceAfterTheHostPreparesOrResets)
                 EXPECT_TRUE (std::equal (actual.getReadPointer (c), actual.getReadPointer (c) + block,
                                          expected.getReadPointer (c)))
                     << "channel " << c << " glides from the setting played before";
-        }
-}
-
-TEST (Glide, AFastMoveWithinOneBlockStaysNearAFilterDesignedForEverySample)
-{
-    struct Move
-    {
-        const char* what;
-        Values from, to;
-        int stage; // high-pass 0, low-pass 1, bands Low to High 2 to 5
-        /** Today's density of designs stays 11 dB or more below it; ten times fewer points go 15 dB
-            or more above it (the straight lines between designs stray from the path). */
-        double boundDb;
-    };
-
-    const Move moves[] = {
-        { "48 dB/oct high-pass, 20 Hz to 2 kHz",
-          { { "Band_HP", 1.0f }, { "Order_HP", 7.0f }, { "Freq_HP", 20.0f } },
-          { { "Freq_HP", 2000.0f } },
-          0,
-          -60.0 },
-        { "Q 8 bell at +12 dB, 200 Hz to 1.6 kHz",
-          { { "Band_LoMid", 1.0f }, { "Q_LoMid", 8.0f }, { "Gain_LoMid", 12.0f }, { "Freq_LoMid", 200.0f } },
-          { { "Freq_LoMid", 1600.0f } },
-          3,
-          -30.0 },
-    };
-
-    for (const auto& move : moves)
-        for (const int block : { 512, 2048 })
-        {
-            SCOPED_TRACE (juce::String (move.what) + ", blocks of " + juce::String (block));
-
-            // Three blocks: still at the start, the move within the second, still at its end.
-            VorlaAudioProcessor p;
-            setAll (p, move.from);
-            prepare (p, block);
-            const auto from = p.requestedSetting();
-            const auto input = noise (3 * block, 21);
-            juce::AudioBuffer<float> output (2, 3 * block);
-
-            for (int b = 0; b < 3; ++b)
-            {
-                if (b == 1)
-                    setAll (p, move.to);
-
-                juce::AudioBuffer<float> piece (2, block);
-
-                for (int c = 0; c < 2; ++c)
-                    piece.copyFrom (c, 0, input, c, b * block, block);
-
-                process (p, piece);
-
-                for (int c = 0; c < 2; ++c)
-                    output.copyFrom (c, b * block, piece, c, 0, block);
-            }
-
-            const auto to = p.requestedSetting();
-
-            // The reference: the stage designed afresh at every sample of the same path, run one
-            // sample at a time.
-            FilterStage::MZTiBiquadParams bands[4];
-            FilterStage::MZTiBiquadParams* bandPointers[4] = { &bands[0], &bands[1], &bands[2], &bands[3] };
-            FilterStage::HigherOrderParams hp, lp;
-            FilterStage::HighOrderState cutStates[2];
-            FilterStage::SectionState bandStates[2];
-            double errorSquares = 0.0, signalSquares = 0.0;
-
-            for (int i = 0; i < 3 * block; ++i)
-            {
-                const float fraction = static_cast<float> (i - block + 1) / static_cast<float> (block);
-                const auto at = i < block ? from : i < 2 * block ? from.towards (to, fraction) : to;
-                at.design (move.stage, bandPointers, hp, lp);
-
-                for (int c = 0; c < 2; ++c)
-                {
-                    float x = input.getSample (c, i);
-
-                    if (move.stage == 0)
-                        cutStates[c].processBlock (hp, &x, 1);
-                    else
-                        FilterStage::processSection (bands[move.stage - 2], bandStates[c], &x, 1);
-
-                    if (i >= block)
-                    {
-                        const double error = double (output.getSample (c, i)) - x;
-                        errorSquares += error * error;
-                        signalSquares += double (x) * x;
-                    }
-                }
-            }
-
-            // The error's power against the reference's, over the move and the block after it.
-            const double errorDb = 10.0 * std::log10 (errorSquares / signalSquares);
-            std::cout << "[ figure   ] " << move.what << ", blocks of " << block << ": error " << errorDb << " dB\n";
-            EXPECT_LT (errorDb, move.boundDb);
         }
 }

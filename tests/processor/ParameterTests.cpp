@@ -48,27 +48,34 @@ TEST (Parameters, AreListedInTheFixedOrderWithNamesEqualToTheirIds)
     }
 }
 
-TEST (Parameters, CachedPointersAreTheParametersOfTheirIds)
+TEST (Parameters, TheEditorsViewsAreTheParametersOfTheirIds)
 {
     VorlaAudioProcessor p;
+    const auto is = [&p] (const juce::RangedAudioParameter* parameter, const juce::String& id)
+    {
+        EXPECT_EQ (parameter, p.parameters.getParameter (id)) << id;
+    };
 
     for (int b = 0; b < 4; ++b)
     {
-        const juce::String band (VorlaAudioProcessor::bandNames[b]);
-        EXPECT_EQ (p.bandEnabledParam[b], p.parameters.getParameter ("Band_" + band));
-        EXPECT_EQ (p.bandFreqParam[b], p.parameters.getParameter ("Freq_" + band));
-        EXPECT_EQ (p.bandQParam[b], p.parameters.getParameter ("Q_" + band));
-        EXPECT_EQ (p.bandGainParam[b], p.parameters.getParameter ("Gain_" + band));
+        const juce::String name (VorlaAudioProcessor::bandNames[b]);
+        const auto band = p.band (b);
+        is (&band.enabled, "Band_" + name);
+        is (&band.freq, "Freq_" + name);
+        is (&band.q, "Q_" + name);
+        is (&band.gain, "Gain_" + name);
     }
 
-    EXPECT_EQ (p.loShelfParam, p.parameters.getParameter ("LoShelf"));
-    EXPECT_EQ (p.hiShelfParam, p.parameters.getParameter ("HiShelf"));
-    EXPECT_EQ (p.hpEnabledParam, p.parameters.getParameter ("Band_HP"));
-    EXPECT_EQ (p.hpFreqParam, p.parameters.getParameter ("Freq_HP"));
-    EXPECT_EQ (p.hpOrderParam, p.parameters.getParameter ("Order_HP"));
-    EXPECT_EQ (p.lpEnabledParam, p.parameters.getParameter ("Band_LP"));
-    EXPECT_EQ (p.lpFreqParam, p.parameters.getParameter ("Freq_LP"));
-    EXPECT_EQ (p.lpOrderParam, p.parameters.getParameter ("Order_LP"));
+    EXPECT_EQ (p.band (1).shelf, nullptr);
+    EXPECT_EQ (p.band (2).shelf, nullptr);
+    is (p.band (0).shelf, "LoShelf");
+    is (p.band (3).shelf, "HiShelf");
+    is (&p.highPass().enabled, "Band_HP");
+    is (&p.highPass().freq, "Freq_HP");
+    is (&p.highPass().order, "Order_HP");
+    is (&p.lowPass().enabled, "Band_LP");
+    is (&p.lowPass().freq, "Freq_LP");
+    is (&p.lowPass().order, "Order_LP");
     EXPECT_EQ (p.parameters.state.getType().toString(), "VORLA");
 }
 

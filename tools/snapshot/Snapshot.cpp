@@ -148,9 +148,6 @@ int main (int argc, char** argv)
     setPlain (working, id (hpFreq), 40.0f);
     setPlain (working, id (hpOrder), 3.0f);
 
-    for (auto* processor : { &defaults, &working })
-        processor->updateParameters();
-
     for (float scale : { 1.0f, 1.5f })
     {
         const auto suffix = juce::String (scale > 1.0f ? "large" : "normal");
