@@ -54,6 +54,7 @@ void VorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (tapped > 0 && analyser == analyserInputAndOutput)
         analyserFeed.writeInput (left, right, tapped);
 
+    engine->audition (auditionStage.load (std::memory_order_relaxed));
     engine->process (requestedSetting(), left, right, numSamples);
 
     if (tapped > 0)

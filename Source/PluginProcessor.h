@@ -66,6 +66,11 @@ public:
     /** The analyser's samples, from the audio thread to the editor; never waits, drops when full. */
     AnalyserFeed analyserFeed;
 
+    /** The stage (a `FilterStage::Setting` stage number) whose handle the editor holds with Alt:
+        the output is then what that stage works on alone. -1 for none. Neither a parameter nor
+        saved: set only while the editor holds it. */
+    std::atomic<int> auditionStage { -1 };
+
     /** A band's parameters, as the editor reads and sets them. */
     struct BandParameters
     {

@@ -253,6 +253,27 @@ void Engine::process (const Setting& target, float* left, float* right, int numS
     if (left == nullptr || numSamples <= 0)
         return;
 
+    if (heard.stage == Audition::none && auditionWanted == Audition::none)
+    {
+        runChain (target, left, right, numSamples);
+        return;
+    }
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int length = std::min (numSamples - done, Fade::maxLength);
+        float* pieceLeft = left + done;
+        float* pieceRight = right != nullptr ? right + done : nullptr;
+
+        runAudition (target, pieceLeft, pieceRight, length);
+        runChain (target, pieceLeft, pieceRight, length);
+        mixAudition (pieceLeft, pieceRight, length);
+        done += length;
+    }
+}
+
+void Engine::runChain (const Setting& target, float* left, float* right, int numSamples) noexcept
+{
     for (int done = 0; done < numSamples;)
     {
         // One change of switch, shape or slope at a time: what changes while the last change
@@ -295,5 +316,96 @@ void Engine::process (const Setting& target, float* left, float* right, int numS
 
         done += length;
     }
+}
+
+void Engine::runAudition (const Setting& target, const float* left, const float* right, int numSamples) noexcept
+{
+    const auto designFor = [this] (const Setting& setting, MZTiBiquadParams& into)
+    {
+        heard.design = setting.auditionOf (heard.stage);
+        into.setFilter (heard.design.freq, heard.design.q, 0.0f, heard.design.shape, setting.sampleRate);
+    };
+
+    if (heard.stage == Audition::none)
+    {
+        heard.stage = auditionWanted;
+        heard.position = 0;
+        heard.length = std::clamp (
+            static_cast<int> (std::lround (fadeSeconds * static_cast<double> (target.sampleRate))), 1, Fade::maxLength);
+        heard.setting = target;
+        heard.params = {};
+        designFor (target, heard.params);
+        heard.states[0] = heard.states[1] = {};
+    }
+
+    const float* inputs[2] = { left, right };
+
+    for (int c = 0; c < 2; ++c)
+        if (inputs[c] != nullptr)
+            std::copy (inputs[c], inputs[c] + numSamples, heard.output[c]);
+
+    // The audition follows its stage through designed points 1/48 octave apart at most, as close
+    // as a cut filter's: the narrow skirts of a band-pass swept past a tone would otherwise
+    // ripple at the rate of the points; a new shape or sample rate takes its design at once.
+    const auto from = heard.setting;
+    const auto fromDesign = from.auditionOf (heard.stage), toDesign = target.auditionOf (heard.stage);
+    const bool atOnceNow = from.sampleRate != target.sampleRate || fromDesign.shape != toDesign.shape;
+    const auto octaves = [] (float a, float b)
+    {
+        return a > 0.0f && b > 0.0f ? std::abs (std::log2 (b / a)) : 0.0f;
+    };
+    const float distance = std::max (octaves (fromDesign.freq, toDesign.freq), octaves (fromDesign.q, toDesign.q));
+    const int numPoints = atOnceNow ? 1 : std::clamp (static_cast<int> (std::ceil (distance * 48.0f)), 1, numSamples);
+
+    for (int point = 1, start = 0; point <= numPoints; ++point)
+    {
+        const int end = static_cast<int> (static_cast<std::int64_t> (numSamples) * point / numPoints);
+        const float fromGain = heard.design.gain;
+        designFor (from.towards (target, static_cast<float> (end) / static_cast<float> (numSamples)), heard.next);
+
+        if (atOnceNow)
+            heard.params = heard.next;
+
+        const float gainStep = (heard.design.gain - fromGain) / static_cast<float> (end - start);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            if (inputs[c] == nullptr)
+                continue;
+
+            float* out = heard.output[c] + start;
+            processSectionGliding (heard.params, heard.next, heard.states[c], out, end - start);
+
+            for (int i = 0; i < end - start; ++i)
+                out[i] *= fromGain + gainStep * static_cast<float> (i + 1);
+        }
+
+        heard.params = heard.next;
+        start = end;
+    }
+
+    heard.setting = target;
+}
+
+void Engine::mixAudition (float* left, float* right, int numSamples) noexcept
+{
+    // In and out along the same curve as a fade between chains: no edge to click.
+    const int goal = auditionWanted == heard.stage ? heard.length : 0;
+    const float step = 1.0f / static_cast<float> (heard.length);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        heard.position += heard.position < goal ? 1 : heard.position > goal ? -1 : 0;
+        const float x = static_cast<float> (heard.position) * step;
+        const float weight = x * x * x * (x * (x * 6.0f - 15.0f) + 10.0f);
+
+        left[i] += (heard.output[0][i] - left[i]) * weight;
+
+        if (right != nullptr)
+            right[i] += (heard.output[1][i] - right[i]) * weight;
+    }
+
+    if (heard.position == 0 && goal == 0)
+        heard.stage = Audition::none;
 }
 } // namespace FilterStage

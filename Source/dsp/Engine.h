@@ -32,6 +32,14 @@ public:
     /** The next block takes its setting at once, with no glide and no fade: nothing was playing. */
     void applyAtOnce() noexcept { atOnce.store (true, std::memory_order_relaxed); }
 
+    /** Listens to one stage alone (a `Setting` stage number: what `Setting::auditionOf` says it
+        works on, heard from the input), or to the whole chain again (-1). It fades in and out in
+        10 ms and glides as the stage moves. */
+    void audition (int stage) noexcept
+    {
+        auditionWanted = stage >= 0 && stage < Setting::numStages ? stage : Audition::none;
+    }
+
     /** Filters a block in place on its way to `target`: the left channel and, when not null, the
         right. A null `left` takes the setting at once and filters nothing. Allocates nothing,
         takes no lock. Denormals are the caller's to flush. */
@@ -59,6 +67,24 @@ private:
         float input[2][maxLength] {};
     };
 
+    /** One stage heard alone: its filter, run on the input beside the chain, and how far the
+        fade to it has gone. */
+    struct Audition
+    {
+        static constexpr int none = -1;
+
+        int stage = none;
+        int position = 0, length = 1;
+        Setting setting;
+        Setting::Audition design {};
+        MZTiBiquadParams params, next;
+        SectionState states[2];
+        float output[2][Fade::maxLength] {};
+    };
+
+    void runChain (const Setting& target, float* left, float* right, int numSamples) noexcept;
+    void runAudition (const Setting& target, const float* left, const float* right, int numSamples) noexcept;
+    void mixAudition (float* left, float* right, int numSamples) noexcept;
     void adopt (const Setting& setting) noexcept;
     int layChain (ChainSection* chain, const Setting& setting, const bool* gliding) noexcept;
     void runGliding (const Setting& to, float* left, float* right, int numSamples) noexcept;
@@ -75,6 +101,8 @@ private:
     Setting running;
     Coefficients glideTargets;
     Fade fade;
+    Audition heard;
+    int auditionWanted = Audition::none;
     std::atomic<bool> atOnce { true };
 };
 } // namespace FilterStage

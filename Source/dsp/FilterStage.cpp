@@ -28,6 +28,7 @@ Prototype makePrototype (MZTiFilterType type, double A, double q) noexcept
         case lowPass2: return { 0.0, 0.0, 1.0, 1.0, 1.0 / q, 1.0 };
         case highPass2: return { 1.0, 0.0, 0.0, 1.0, 1.0 / q, 1.0 };
         case highPass1: return { 0.0, 1.0, 0.0, 0.0, 1.0, 1.0 };
+        case bandPass: return { 0.0, 1.0 / q, 0.0, 1.0, 1.0 / q, 1.0 };
         case lowPass1:
         default: return { 0.0, 0.0, 1.0, 0.0, 1.0, 1.0 };
     }
@@ -35,7 +36,8 @@ Prototype makePrototype (MZTiFilterType type, double A, double q) noexcept
 
 bool usesQ (MZTiFilterType type) noexcept
 {
-    return type == peak || type == lowShelf || type == highShelf || type == lowPass2 || type == highPass2;
+    return type == peak || type == lowShelf || type == highShelf || type == lowPass2 || type == highPass2 ||
+           type == bandPass;
 }
 
 /** Matched z-transform of p2 s^2 + p1 s + p0 into 1 + k1 z^-1 + k2 z^-2. */

@@ -15,7 +15,9 @@ enum MZTiFilterType : std::int32_t
     lowPass2 = 3,
     highPass2 = 4,
     lowPass1 = 5,
-    highPass1 = 6
+    highPass1 = 6,
+    /** 0 dB at the design frequency, its width from Q: what a bell works on, heard alone. */
+    bandPass = 7
 };
 
 /** Kind of a cut filter: anything other than highPass designs a low-pass. */

@@ -162,4 +162,50 @@ bool Setting::sameAs (const Setting& o) const noexcept
 
     return true;
 }
+
+Setting::Audition Setting::auditionOf (int stage) const noexcept
+{
+    constexpr float butterworthQ = 0.70710678f;
+    // From 20 Hz to 20 kHz; an octave of a pink spectrum holds a tenth of its power.
+    const double audibleOctaves = std::log2 (1000.0);
+
+    Audition a {};
+    double octaves = audibleOctaves;
+
+    const auto below = [&] (float f)
+    {
+        a = { lowPass2, f, butterworthQ, 1.0f };
+        octaves = std::log2 (static_cast<double> (f) / 20.0);
+    };
+
+    const auto above = [&] (float f)
+    {
+        a = { highPass2, f, butterworthQ, 1.0f };
+        octaves = std::log2 (20000.0 / static_cast<double> (f));
+    };
+
+    if (stage == hpStage)
+        below (hpFreq);
+    else if (stage == lpStage)
+        above (lpFreq);
+    else
+    {
+        const int b = stage - firstBandStage;
+
+        if (shape[b] == lowShelf)
+            below (freq[b]);
+        else if (shape[b] == highShelf)
+            above (freq[b]);
+        else
+        {
+            a = { bandPass, freq[b], q[b], 1.0f };
+            // The band-pass's width between its half-power points, in octaves.
+            octaves = q[b] > 0.0f ? 2.0 * std::asinh (0.5 / static_cast<double> (q[b])) / std::log (2.0) : 0.0;
+        }
+    }
+
+    const double lossDb = 10.0 * std::log10 (audibleOctaves / std::max (octaves, 0.01));
+    a.gain = static_cast<float> (std::pow (10.0, std::clamp (lossDb, 0.0, 12.0) / 20.0));
+    return a;
+}
 } // namespace FilterStage

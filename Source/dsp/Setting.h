@@ -49,5 +49,21 @@ struct Setting
     void designAll (Coefficients& out) const noexcept;
     /** Every switch and design input is the same. */
     bool sameAs (const Setting& other) const noexcept;
+
+    /** What a stage works on, to be heard alone: for a bell a band-pass as wide as the bell, for a
+        shelf a 12 dB/oct low- or high-pass on the side of its frequency it lifts or cuts, for a
+        cut filter a 12 dB/oct filter passing what it removes. Its gain gives back what a pink
+        spectrum (the music's, on average) loses through it, up to 12 dB, so that listening to a
+        band sounds about as loud as the music. */
+    struct Audition
+    {
+        MZTiFilterType shape;
+        float freq, q;
+        /** Linear gain. */
+        float gain;
+    };
+
+    /** The audition of `stage`, whether it is on or not. */
+    Audition auditionOf (int stage) const noexcept;
 };
 } // namespace FilterStage

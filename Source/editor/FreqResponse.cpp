@@ -97,7 +97,7 @@ void VLFreqResponse::resized()
 {
     const auto width = static_cast<size_t> (juce::jmax (0, getWidth()));
 
-    for (auto* array : { &pointFreqs, &pointSin2, &sumDb, &hpDb, &lpDb })
+    for (auto* array : { &pointFreqs, &pointSin2, &sumDb, &hpDb, &lpDb, &auditionDb })
         array->assign (width, 0.0f);
 
     for (auto& band : bandDb)
@@ -179,6 +179,8 @@ void VLFreqResponse::updateFreqRes()
         for (auto* handle : handles)
             handle->curve.path.clear();
 
+        auditionPath.clear();
+
         sumPath.clear();
         return;
     }
@@ -237,6 +239,25 @@ void VLFreqResponse::updateFreqRes()
     }
 
     fillPathFromData (sumPath, sumDb.data(), n);
+    auditionPath.clear();
+
+    for (const auto* handle : handles)
+        if (handle->isAuditioning())
+        {
+            const auto audition = drawn.auditionOf (handle->curve.stage);
+            FilterStage::MZTiBiquadParams filter;
+            filter.setFilter (audition.freq, audition.q, 0.0f, audition.shape, drawn.sampleRate);
+            getResponse (filter, auditionDb.data(), sin2, n, true);
+            const float gainDb = 20.0f * std::log10 (audition.gain);
+
+            for (int i = 0; i < n; ++i)
+            {
+                const float v = auditionDb[(size_t) i];
+                auditionDb[(size_t) i] = 10.0f * std::log10 (v > powerFloor ? v : powerFloor) + gainDb;
+            }
+
+            fillPathFromData (auditionPath, auditionDb.data(), n);
+        }
 }
 
 void VLFreqResponse::fillPathFromData (juce::Path& curvePath, const float* data, int count) const
@@ -365,6 +386,13 @@ void VLFreqResponse::paint (juce::Graphics& g)
             }
         }
 
+        for (const auto* handle : handles)
+            if (handle->isAuditioning())
+            {
+                g.setColour (handle->colour.brighter (0.6f));
+                g.strokePath (auditionPath, juce::PathStrokeType (2.0f * hairline));
+            }
+
         g.setColour (juce::Colours::white);
         g.strokePath (sumPath, juce::PathStrokeType (hairline));
     }
@@ -392,6 +420,11 @@ VLFreqResponse::Handle::Handle (VLFreqResponse* ownerDisplay, juce::Colour filte
 
 VLFreqResponse::Handle::~Handle()
 {
+    // Closing the editor ends an audition; the display is going too, so nothing is redrawn.
+    if (auditioning)
+        owner->processor.auditionStage = -1;
+
+    auditioning = false;
     endDragGestures();
 }
 
@@ -402,7 +435,10 @@ bool VLFreqResponse::Handle::isOn() const noexcept
 
 void VLFreqResponse::Handle::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isOn())
+    // Alt listens to the filter without switching it on; a plain press switches it on.
+    if (e.mods.isAltDown())
+        setAuditioning (true);
+    else if (! isOn())
         setParameterInOneGesture (*enabledParam, 1.0f);
 
     juce::Desktop::getInstance().getMainMouseSource().enableUnboundedMouseMovement (true);
@@ -474,11 +510,24 @@ void VLFreqResponse::Handle::endDragGestures()
                 parameter->endChangeGesture();
 
     isDragging = false;
+    setAuditioning (false);
 }
 
-void VLFreqResponse::Handle::mouseDoubleClick (const juce::MouseEvent&)
+void VLFreqResponse::Handle::setAuditioning (bool on)
 {
-    if (isOn())
+    if (on == auditioning)
+        return;
+
+    auditioning = on;
+    owner->processor.auditionStage = on ? curve.stage : -1;
+    owner->updateFreqRes();
+    owner->repaint();
+}
+
+void VLFreqResponse::Handle::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    // Listening twice in a row switches nothing.
+    if (isOn() && ! e.mods.isAltDown())
         setParameterInOneGesture (*enabledParam, 0.0f);
 }
 
@@ -544,12 +593,24 @@ void VLFreqResponse::Handle::mouseWheelMove (const juce::MouseEvent& e, const ju
 void VLFreqResponse::Handle::paint (juce::Graphics& g)
 {
     // A release the handle never saw (the window lost the mouse) still ends the drag's gestures.
-    if (isDragging && ! isMouseButtonDown())
+    if ((isDragging || auditioning) && ! isMouseButtonDown())
         endDragGestures();
 
     if (! (owner->isMouseOver (true) || owner->isDraggingAHandle()))
         return;
 
+    const auto bounds = getLocalBounds().toFloat();
+
+    if (auditioning)
+    {
+        // Heard alone: a bright ring around the brightened handle.
+        g.setColour (colour.brighter (0.6f));
+        g.fillEllipse (bounds);
+        g.setColour (juce::Colours::white);
+        g.drawEllipse (bounds.reduced (0.5f), 1.0f);
+        return;
+    }
+
     g.setColour (colour.withAlpha (static_cast<juce::uint8> (isOn() ? 0xff : 0x7f)));
-    g.fillEllipse (getLocalBounds().toFloat());
+    g.fillEllipse (bounds);
 }

@@ -53,8 +53,10 @@ public:
 
         /** Whether the filter's switch is on. */
         bool isOn() const noexcept;
-        /** Ends the change gestures a press began. */
+        /** Ends what a press began: the change gestures and an audition. */
         void endDragGestures();
+        /** Whether the output is what this filter works on alone, while Alt held it pressed. */
+        bool isAuditioning() const noexcept { return auditioning; }
 
         VLFreqResponse* owner;
         Curve curve;
@@ -84,6 +86,9 @@ public:
         // Smooth scrolling's fractions of a slope step, until they make a whole one.
         float slopeNotches = 0.0f;
         juce::uint32 lastWheelMs = 0;
+        bool auditioning = false;
+
+        void setAuditioning (bool on);
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Handle)
     };
@@ -136,6 +141,9 @@ public:
 
     std::array<juce::Path, 4> bandPaths;
     juce::Path hpPath, lpPath, sumPath;
+    /** What the held handle's filter works on, while it is auditioned; empty otherwise. */
+    std::vector<float> auditionDb;
+    juce::Path auditionPath;
 
     /** The bands Low to High, then the high-pass and the low-pass, each with its curve. */
     juce::OwnedArray<Handle> handles;

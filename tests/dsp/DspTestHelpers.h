@@ -51,6 +51,7 @@ inline double analogDb (FilterStage::MZTiFilterType type, double freq, double q,
         case highShelf: h = A * (A * s * s + sqrtA / q * s + 1.0) / (s * s + sqrtA / q * s + A); break;
         case lowPass2: h = 1.0 / (s * s + s / q + 1.0); break;
         case highPass2: h = s * s / (s * s + s / q + 1.0); break;
+        case bandPass: h = s / q / (s * s + s / q + 1.0); break;
         case highPass1: h = s / (s + 1.0); break;
         case lowPass1:
         default: h = 1.0 / (s + 1.0); break;

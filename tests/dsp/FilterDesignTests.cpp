@@ -160,10 +160,10 @@ TEST (SectionDesign, ReturnsAtOnceForIdenticalInputs)
 
 TEST (SectionDesign, DesignsUnknownShapesAsFirstOrderLowPass)
 {
-    const auto seven = design (1000.0f, 0.707f, 6.0f, static_cast<MZTiFilterType> (7), 48000.0f);
+    const auto unknown = design (1000.0f, 0.707f, 6.0f, static_cast<MZTiFilterType> (bandPass + 1), 48000.0f);
     auto reference = design (1000.0f, 0.707f, 6.0f, lowPass1, 48000.0f);
-    reference.lastType = static_cast<MZTiFilterType> (7);
-    EXPECT_TRUE (sameBits (seven, reference));
+    reference.lastType = static_cast<MZTiFilterType> (bandPass + 1);
+    EXPECT_TRUE (sameBits (unknown, reference));
 }
 
 TEST (SectionDesign, StartsAsPassThroughAndKeepsItForUnusableInput)

@@ -25,7 +25,7 @@ struct ShapeRow
 const char* nameOf (MZTiFilterType type)
 {
     const char* names[] = {
-        "peak", "low shelf", "high shelf", "low-pass 2", "high-pass 2", "low-pass 1", "high-pass 1"
+        "peak", "low shelf", "high shelf", "low-pass 2", "high-pass 2", "low-pass 1", "high-pass 1", "band-pass"
     };
     return names[type];
 }
@@ -39,7 +39,7 @@ std::vector<ShapeRow> shapeRows()
 {
     std::vector<ShapeRow> rows;
 
-    for (const auto type : { peak, lowShelf, highShelf, lowPass2, highPass2, lowPass1, highPass1 })
+    for (const auto type : { peak, lowShelf, highShelf, lowPass2, highPass2, lowPass1, highPass1, bandPass })
     {
         const bool firstOrder = type == lowPass1 || type == highPass1;
         const bool hasGain = type == peak || type == lowShelf || type == highShelf;

@@ -169,6 +169,79 @@ TEST_F (EditorWindowTest, HandlesShowUnderThePointerDragAndTakeTheWheel)
     EXPECT_NEAR (plainValue (w.processor, "Q_LoMid"), 0.761f, 0.002f);
 }
 
+TEST_F (EditorWindowTest, AHandleHeldWithAltIsHeardAloneUntilReleasedAndAPlainPressIsNot)
+{
+    EditorWindow w;
+    auto& display = w.editor->freqResponse;
+    auto& handle = *display.handles[1];
+    const auto at = EditorWindow::centreOf (handle);
+    const auto pixelAtHandle = [&]
+    {
+        const auto centre = handle.getBounds().getCentre();
+        return display.createComponentSnapshot (display.getLocalBounds()).getPixelAt (centre.x, centre.y);
+    };
+
+    vorla::x::moveTo (at.x, at.y);
+    settle();
+    const auto shown = pixelAtHandle();
+
+    // Held with Alt (and dragged): the LoMid band is heard alone, its switch untouched, and the
+    // handle and the audition's curve show it.
+    vorla::x::alt (true);
+    vorla::x::press (1);
+    settle();
+    EXPECT_EQ (w.processor.auditionStage.load(), FilterStage::Setting::firstBandStage + 1);
+    EXPECT_TRUE (handle.isAuditioning());
+    EXPECT_EQ (plainValue (w.processor, "Band_LoMid"), 0.0f);
+    EXPECT_FALSE (display.auditionPath.isEmpty());
+    EXPECT_NE (pixelAtHandle(), shown);
+
+    vorla::x::moveTo (at.x + 20, at.y);
+    settle();
+    EXPECT_EQ (w.processor.auditionStage.load(), FilterStage::Setting::firstBandStage + 1);
+
+    vorla::x::release (1);
+    vorla::x::alt (false);
+    settle();
+    EXPECT_EQ (w.processor.auditionStage.load(), -1);
+    EXPECT_FALSE (handle.isAuditioning());
+    EXPECT_TRUE (display.auditionPath.isEmpty());
+
+    // A plain press switches the band on and is not heard alone.
+    const auto moved = EditorWindow::centreOf (handle);
+    vorla::x::moveTo (moved.x, moved.y);
+    settle (50);
+    vorla::x::press (1);
+    settle();
+    EXPECT_EQ (w.processor.auditionStage.load(), -1);
+    EXPECT_EQ (plainValue (w.processor, "Band_LoMid"), 1.0f);
+    vorla::x::release (1);
+    settle();
+
+    // Closing the editor while a handle is held ends the audition.
+    const auto later = EditorWindow::centreOf (handle);
+    vorla::x::moveTo (later.x, later.y);
+    vorla::x::alt (true);
+    vorla::x::press (1);
+    settle();
+    ASSERT_EQ (w.processor.auditionStage.load(), FilterStage::Setting::firstBandStage + 1);
+    w.editor->removeFromDesktop();
+    w.editor.reset();
+    EXPECT_EQ (w.processor.auditionStage.load(), -1);
+
+    // Let go over an editor opened again, whose window then knows Alt is up.
+    w.editor.reset (dynamic_cast<VorlaAudioProcessorEditor*> (w.processor.createEditorIfNeeded()));
+    w.editor->setTopLeftPosition (60, 60);
+    w.editor->addToDesktop (0);
+    w.editor->setVisible (true);
+    settle (300);
+    vorla::x::release (1);
+    vorla::x::alt (false);
+    vorla::x::moveTo (later.x + 1, later.y + 1);
+    settle();
+    EXPECT_EQ (w.processor.auditionStage.load(), -1);
+}
+
 TEST_F (EditorWindowTest, ValueLabelsTakeUnitsAndEscapeCancels)
 {
     EditorWindow w;

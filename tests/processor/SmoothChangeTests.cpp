@@ -39,6 +39,9 @@ std::vector<float> render (const Change& change, int block)
     return vorla::tone::render (p, block, [&] (double progress) { change.at (p, progress); });
 }
 
+/** The stages of the Low and LoMid bands, as the editor asks to hear them alone. */
+constexpr int lowStage = FilterStage::Setting::firstBandStage, loMidStage = lowStage + 1;
+
 float logBetween (float a, float b, double progress)
 {
     return static_cast<float> (a * std::pow (b / a, progress));
@@ -112,6 +115,28 @@ const Change changes[] = {
           setPlain (p, "Gain_Low", 8.0f);
       },
       [] (VorlaAudioProcessor& p, double x) { setPlain (p, "LoShelf", x >= 0.5 ? 1.0f : 0.0f); }, true },
+    { "a bell heard alone and let go, 1 kHz, Q 2",
+      [] (VorlaAudioProcessor& p)
+      {
+          setPlain (p, "Freq_LoMid", 1000.0f);
+          setPlain (p, "Q_LoMid", 2.0f);
+      },
+      [] (VorlaAudioProcessor& p, double x) { p.auditionStage = x >= 0.25 && x < 0.75 ? loMidStage : -1; }, true },
+    { "a low shelf heard alone and let go, 2 kHz",
+      [] (VorlaAudioProcessor& p)
+      {
+          setPlain (p, "Band_Low", 1.0f);
+          setPlain (p, "Gain_Low", 6.0f);
+          setPlain (p, "Freq_Low", 2000.0f);
+      },
+      [] (VorlaAudioProcessor& p, double x) { p.auditionStage = x >= 0.25 && x < 0.75 ? lowStage : -1; }, true },
+    { "a bell heard alone, swept 300 Hz to 3 kHz",
+      [] (VorlaAudioProcessor& p)
+      {
+          setPlain (p, "Q_LoMid", 2.0f);
+          p.auditionStage = loMidStage;
+      },
+      [] (VorlaAudioProcessor& p, double x) { setPlain (p, "Freq_LoMid", logBetween (300.0f, 3000.0f, x)); }, false },
 };
 } // namespace
 

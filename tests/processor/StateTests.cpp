@@ -95,6 +95,22 @@ TEST (SavedState, HoldsAChangeMadeJustBeforeSaving)
     EXPECT_EQ (xml->getChildByAttribute ("id", "Gain_HiMid")->getDoubleAttribute ("value"), 7.5);
 }
 
+TEST (SavedState, NeverHoldsABandHeardAlone)
+{
+    VorlaAudioProcessor listening, plain;
+
+    for (auto* p : { &listening, &plain })
+        setPlain (*p, "Band_HiMid", 1.0f);
+
+    listening.auditionStage = FilterStage::Setting::firstBandStage + 2;
+    const auto saved = saveState (listening);
+    EXPECT_EQ (saved, saveState (plain));
+
+    VorlaAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_EQ (restored.auditionStage.load(), -1);
+}
+
 TEST (SavedState, RestoresEveryParameterExactlyAndTellsTheHost)
 {
     VorlaAudioProcessor p;

@@ -97,6 +97,12 @@ void vorla::x::shift (bool down)
     flush();
 }
 
+void vorla::x::alt (bool down)
+{
+    XTestFakeKeyEvent (display(), XKeysymToKeycode (display(), XK_Alt_L), down ? True : False, CurrentTime);
+    flush();
+}
+
 std::vector<unsigned long> vorla::x::grab (int x, int y, int width, int height)
 {
     std::vector<unsigned long> pixels;

@@ -18,6 +18,8 @@ void type (const char* text, bool thenReturn);
 void escape();
 /** Holds Shift down, or lets it go. */
 void shift (bool down);
+/** Holds Alt down, or lets it go. */
+void alt (bool down);
 /** The screen's pixels in a rectangle, row by row, each as 0xRRGGBB. */
 std::vector<unsigned long> grab (int x, int y, int width, int height);
 } // namespace vorla::x
