@@ -41,6 +41,14 @@ trap print_step_times EXIT
 
 step "packages" bash "$root/scripts/install-deps.sh"
 
+# What the Windows step waits on (Debian's sources, Wine's first start) and the libraries it
+# builds from them start now, at the lowest priority: they take the processors only where the
+# steps before leave them idle (links, tests, downloads). The step itself does again whatever
+# this did not finish.
+mkdir -p "${build_dir}-windows"
+nice -n 19 bash "$root/scripts/windows.sh" --prepare >"${build_dir}-windows/prepare.log" 2>&1 &
+windows_prepare=$!
+
 tsan_dir=${build_dir}-tsan
 step "ThreadSanitizer: configure" \
   cmake -S "$root" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLA_TSAN=ON -DVORLA_BUILD_BENCHMARKS=OFF
@@ -74,6 +82,7 @@ step "arm64: build, tests and package" bash "$root/scripts/arm64.sh"
 
 # Windows, cross-built with MinGW-w64 and run under Wine; its saves and samples are compared with
 # the ones the Linux build wrote.
+wait "$windows_prepare" || echo "windows: preparing early failed (${build_dir}-windows/prepare.log); the step tries again"
 step "windows: build and tests" bash "$root/scripts/windows.sh"
 step "windows: zip" bash "$root/scripts/package-windows.sh"
 step "windows: zip check" bash "$root/tests/package/check-windows-zip.sh" "$build_dir"/Vorla-*-windows-x64.zip "$build_dir/combined/Vorla.vst3"

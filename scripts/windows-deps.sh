@@ -16,6 +16,12 @@ packages=(libpng1.6 libjpeg-turbo fftw3)
 versions=$(apt-cache showsrc "${packages[@]}" | awk '/^Package:/ { p = $2 } /^Version:/ { print p, $2 }' | sort -u)
 versions=$'with licences\n'$versions
 [ "$versions" != $'with licences\n' ] || { echo "apt knows no source of ${packages[*]}: add a deb-src entry for this Debian release" >&2; exit 1; }
+
+# One build at a time: a second call (the test command starts one early) waits for the first.
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+flock 9
+
 if [ -f "$prefix/versions" ] && [ "$(cat "$prefix/versions")" = "$versions" ]; then
   echo "windows-deps: $prefix is up to date"
   exit 0
@@ -27,8 +33,10 @@ if [ -d "$prefix" ] && [ -n "$(ls -A "$prefix")" ] && [ ! -f "$prefix/versions" 
   exit 1
 fi
 
+# From here the prefix is this script's: a build that stops before its stamp leaves nothing behind,
+# so the next call starts afresh.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; [ -f "$prefix/versions" ] || rm -rf "$prefix"' EXIT
 rm -rf "$prefix"
 mkdir -p "$prefix"
 (cd "$work" && apt-get source -qq "${packages[@]}" >/dev/null)

@@ -4,27 +4,38 @@
 # load the bundle through the VST3 SDK's interfaces: identity, parameters, damaged states, the
 # factory presets, the same saved bytes and samples as the Linux build, and the editor in a window
 # on Xvfb, drawn as the Linux build draws it. Needs the Linux release tree with its tests first
-# (its factory presets and editor snapshots). Usage: bash scripts/windows.sh
+# (its factory presets and editor snapshots). Usage: bash scripts/windows.sh [--prepare]
 source "$(dirname "$0")/common.sh"
 
 win_dir=${build_dir}-windows
 deps_dir=${build_dir}-windows-deps
 presets_dir=$build_dir/vst3-presets
-[ -d "$presets_dir" ] || { echo "windows: no factory presets in $presets_dir: build the Linux tree first" >&2; exit 1; }
+[ -d "$presets_dir" ] || [ "${1:-}" = --prepare ] ||
+  { echo "windows: no factory presets in $presets_dir: build the Linux tree first" >&2; exit 1; }
 
 # Wine makes a prefix on first use; the tree's two (tests/host/CMakeLists.txt says why two) are
 # made here side by side while the libraries build (Wine mostly waits), and left when their Wine
 # has stopped, before the build lists the tests through the first (the toolchain file runs the
-# tests in them, set up the same way).
+# tests in them, set up the same way). A prefix made before is kept.
 mkdir -p "$win_dir"
 wine64=$(command -v /usr/lib/wine/wine64 wine64 | head -n 1)
 booting=()
 for prefix in wine wine-display; do
+  [ -f "$win_dir/$prefix/system.reg" ] && continue
   (export WINEPREFIX=$win_dir/$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
    "$wine64" wineboot --init && "$(dirname "$wine64")/wineserver" -w) &
   booting+=($!)
 done
 bash "$root/scripts/windows-deps.sh" "$deps_dir"
+
+# --prepare: only the prefixes and the libraries (the test command runs this early, in the
+# background).
+if [ "${1:-}" = --prepare ]; then
+  for pid in "${booting[@]}"; do
+    wait "$pid"
+  done
+  exit 0
+fi
 
 # Without link-time optimisation, as the arm64 tree: the test programs would each generate JUCE
 # again.
