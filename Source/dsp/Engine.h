@@ -45,8 +45,6 @@ public:
         takes no lock. Denormals are the caller's to flush. */
     void process (const Setting& target, float* left, float* right, int numSamples) noexcept;
 
-    /** The setting the chain's designs were made from. */
-    const Setting& runningSetting() const noexcept { return running; }
     /** The designs the chain runs on. */
     Coefficients runningDesigns() const noexcept;
     /** A copy of every stage's memory. */

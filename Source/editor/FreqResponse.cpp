@@ -11,6 +11,16 @@ namespace
 {
 constexpr float powerFloor = 1.0e-10f; // -100 dB
 
+/** The first `count` powers as dB (no lower than the floor), plus `gainDb`. */
+void powerToDb (std::vector<float>& values, int count, float gainDb)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float v = values[(size_t) i];
+        values[(size_t) i] = 10.0f * std::log10 (v > powerFloor ? v : powerFloor) + gainDb;
+    }
+}
+
 /** Sets a parameter the way a host hears about it: the value, then the change message. */
 void setParameter (juce::AudioProcessorParameter& parameter, float normalised)
 {
@@ -224,13 +234,7 @@ void VLFreqResponse::updateFreqRes()
     for (auto* handle : handles)
     {
         auto& values = handle->curve.db;
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = values[(size_t) i];
-            values[(size_t) i] = 10.0f * std::log10 (v > powerFloor ? v : powerFloor);
-        }
-
+        powerToDb (values, n, 0.0f);
         fillPathFromData (handle->curve.path, values.data(), n);
 
         if (drawn.isOn (handle->curve.stage))
@@ -248,14 +252,7 @@ void VLFreqResponse::updateFreqRes()
             FilterStage::MZTiBiquadParams filter;
             filter.setFilter (audition.freq, audition.q, 0.0f, audition.shape, drawn.sampleRate);
             getResponse (filter, auditionDb.data(), sin2, n, true);
-            const float gainDb = 20.0f * std::log10 (audition.gain);
-
-            for (int i = 0; i < n; ++i)
-            {
-                const float v = auditionDb[(size_t) i];
-                auditionDb[(size_t) i] = 10.0f * std::log10 (v > powerFloor ? v : powerFloor) + gainDb;
-            }
-
+            powerToDb (auditionDb, n, 20.0f * std::log10 (audition.gain));
             fillPathFromData (auditionPath, auditionDb.data(), n);
         }
 }
