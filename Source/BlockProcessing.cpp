@@ -33,6 +33,18 @@ FilterStage::Setting VorlaAudioProcessor::requestedSetting() const noexcept
     s.lpOn = lpEnabledParam->getValue() > 0.5f;
     s.lpOrder = orderOf (lpOrderParam);
     s.lpFreq = freqRange.convertFrom0to1 (lpFreqParam->getValue());
+
+    const auto placeOf = [] (const juce::RangedAudioParameter* p)
+    {
+        const auto choice = juce::roundToInt (p->convertFrom0to1 (p->getValue()));
+        return static_cast<FilterStage::Placement> (juce::jlimit (0, ParameterIds::numPlacements - 1, choice));
+    };
+
+    for (int b = 0; b < numBands; ++b)
+        s.place[FilterStage::Setting::firstBandStage + b] = placeOf (placeParam[b]);
+
+    s.place[FilterStage::Setting::hpStage] = placeOf (placeParam[numBands]);
+    s.place[FilterStage::Setting::lpStage] = placeOf (placeParam[numBands + 1]);
     return s;
 }
 

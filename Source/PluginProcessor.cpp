@@ -178,16 +178,33 @@ void VorlaAudioProcessor::addParameters()
     lpFreqParam = add (id (lpFreq), freqRange, 20000.0f, plain.withLabel ("Hz"));
     lpOrderParam = add (id (lpOrder), orderRange, 0.0f, order);
 
+    // Added after Vorla 1.0's 24, so every earlier host index, port and automation lane stays.
+    const juce::StringArray placements (placementNames, numPlacements);
+
+    for (int i = 0; i < numStagePlaces; ++i)
+    {
+        const juce::String placeId = id (i < numBands ? bandPlace (i) : i == numBands ? hpPlace : lpPlace);
+        auto parameter = std::make_unique<juce::AudioParameterChoice> (
+            juce::ParameterID { placeId, 1 }, placeId, placements, 0,
+            juce::AudioParameterChoiceAttributes().withAutomatable (true).withMeta (false));
+        placeParam[i] = parameter.get();
+        parameters.createAndAddParameter (std::move (parameter));
+    }
+
     jassert (getParameters().size() == numParameters);
 }
 
 VorlaAudioProcessor::BandParameters VorlaAudioProcessor::band (int index) const noexcept
 {
     jassert (index >= 0 && index < ParameterIds::numBands);
-    return { *bandEnabledParam[index], *bandFreqParam[index], *bandQParam[index], *bandGainParam[index],
+    return { *bandEnabledParam[index],
+             *bandFreqParam[index],
+             *bandQParam[index],
+             *bandGainParam[index],
              index == 0   ? loShelfParam
              : index == 3 ? hiShelfParam
-                          : nullptr };
+                          : nullptr,
+             *placeParam[index] };
 }
 
 //==============================================================================
@@ -294,12 +311,19 @@ void VorlaAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (xml == nullptr)
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
 
     if (! tree.isValid())
         return;
 
     SavedState::sanitise (tree);
+
+    // A state saved before the placements existed works in stereo; JUCE would keep whatever
+    // placement the instance had.
+    for (const auto* placement : placeParam)
+        if (! tree.getChildWithProperty ("id", placement->getParameterID()).isValid())
+            tree.appendChild (juce::ValueTree ("PARAM", { { "id", placement->getParameterID() }, { "value", 0.0 } }),
+                              nullptr);
 
     parameters.replaceState (tree);
 

@@ -80,6 +80,8 @@ public:
         juce::RangedAudioParameter& gain;
         /** "LoShelf" for the Low band, "HiShelf" for the High band; none for the middle two. */
         juce::RangedAudioParameter* shelf;
+        /** Where it works: "Stereo", "Mid", "Side", "Left" or "Right". */
+        juce::RangedAudioParameter& place;
     };
 
     /** A cut filter's parameters. */
@@ -88,12 +90,19 @@ public:
         juce::RangedAudioParameter& enabled;
         juce::RangedAudioParameter& freq;
         juce::RangedAudioParameter& order;
+        juce::RangedAudioParameter& place;
     };
 
     /** Band `index` ("Low" to "High"). */
     BandParameters band (int index) const noexcept;
-    CutParameters highPass() const noexcept { return { *hpEnabledParam, *hpFreqParam, *hpOrderParam }; }
-    CutParameters lowPass() const noexcept { return { *lpEnabledParam, *lpFreqParam, *lpOrderParam }; }
+    CutParameters highPass() const noexcept
+    {
+        return { *hpEnabledParam, *hpFreqParam, *hpOrderParam, *placeParam[numBands] };
+    }
+    CutParameters lowPass() const noexcept
+    {
+        return { *lpEnabledParam, *lpFreqParam, *lpOrderParam, *placeParam[numBands + 1] };
+    }
 
     /** The 24 parameters and the state tree "VORLA". */
     juce::AudioProcessorValueTreeState parameters;
@@ -102,6 +111,10 @@ public:
     juce::NormalisableRange<float> freqRange, qRange, gainRange, orderRange;
 
 private:
+    static constexpr int numBands = ParameterIds::numBands;
+    /** One placement per band, then the high-pass's and the low-pass's. */
+    static constexpr int numStagePlaces = numBands + 2;
+
     /** Default band frequencies in Hz, by band index. */
     static constexpr float defFreqs[4] = { 100.0f, 750.0f, 3000.0f, 10000.0f };
 
@@ -120,6 +133,7 @@ private:
     juce::RangedAudioParameter* lpEnabledParam = nullptr;
     juce::RangedAudioParameter* lpFreqParam = nullptr;
     juce::RangedAudioParameter* lpOrderParam = nullptr;
+    juce::RangedAudioParameter* placeParam[numStagePlaces] {};
 
     /** The audio path; the audio thread's alone but for `reset`. */
     std::unique_ptr<FilterStage::Engine> engine;

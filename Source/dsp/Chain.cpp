@@ -64,6 +64,33 @@ void runKernel (ChainInstructions kernel, detail::ChainLanes& l, float* left, fl
 #endif
 }
 
+/** The scale of a mix's sum and difference; 0 for none. */
+float mixScaleOf (ChannelMix mix) noexcept
+{
+    return mix == ChannelMix::toMidSide ? 0.5f : mix == ChannelMix::toLeftRight ? 1.0f : 0.0f;
+}
+
+/** Mixes a block of both channels in place, sample by sample as the kernel's lanes do. */
+void mixChannels (float* left, float* right, int numSamples, float scale) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float a = left[i], b = right[i];
+        left[i] = (a + b) * scale;
+        right[i] = (a - b) * scale;
+    }
+}
+
+/** Whether the channels are mid and side after the chain's last mix. */
+bool endsInMidSide (const ChainSection* sections, int count) noexcept
+{
+    for (int k = count; --k >= 0;)
+        if (sections[k].mix != ChannelMix::none)
+            return sections[k].mix == ChannelMix::toMidSide;
+
+    return false;
+}
+
 /** Calls f (p, k, c) for every position p of the kernel's vectors, p holding section k (perhaps
     past the chain) on channel c (see ChainLanes). */
 template <class F>
@@ -113,16 +140,26 @@ void processChainInTurn (const ChainSection* sections, int count, float* left, f
     {
         const auto& section = sections[k];
 
+        if (right != nullptr && section.mix != ChannelMix::none)
+            mixChannels (left, right, numSamples, mixScaleOf (section.mix));
+
         for (int c = 0; c < (right != nullptr ? 2 : 1); ++c)
         {
             float* samples = c == 0 ? left : right;
+            auto* state = section.states[c];
+
+            if (state == nullptr)
+                continue;
 
             if (section.target != nullptr)
-                processSectionGliding (*section.params, *section.target, *section.states[c], samples, numSamples);
+                processSectionGliding (*section.params, *section.target, *state, samples, numSamples);
             else
-                processSection (*section.params, *section.states[c], samples, numSamples);
+                processSection (*section.params, *state, samples, numSamples);
         }
     }
+
+    if (right != nullptr && endsInMidSide (sections, count))
+        mixChannels (left, right, numSamples, mixScaleOf (ChannelMix::toLeftRight));
 }
 
 void processChain (const ChainSection* sections, int count, float* left, float* right, int numSamples,
@@ -132,6 +169,34 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
 
     if (count <= 0 || left == nullptr || numSamples <= 0)
         return;
+
+    const auto isRouted = [] (const ChainSection& k)
+    {
+        return k.mix != ChannelMix::none || k.states[0] == nullptr || k.states[1] == nullptr;
+    };
+
+    // One channel: only the sections that work on it, and no mixes.
+    ChainSection kept[maxChainSections];
+
+    if (right == nullptr && std::any_of (sections, sections + count, isRouted))
+    {
+        int n = 0;
+
+        for (int k = 0; k < count; ++k)
+            if (sections[k].states[0] != nullptr)
+            {
+                kept[n] = sections[k];
+                kept[n++].mix = ChannelMix::none;
+            }
+
+        sections = kept;
+        count = n;
+
+        if (count == 0)
+            return;
+    }
+
+    const bool routed = right != nullptr && std::any_of (sections, sections + count, isRouted);
 
     if (numSamples < shortestPipelinedBlock)
     {
@@ -159,7 +224,8 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     // Each channel in vectors of its own where that takes no more of them.
     const int vectorsPerChannel = (count + l.width - 1) / l.width;
     const int vectorsInAll = (count * l.channels + l.width - 1) / l.width;
-    l.split = l.channels == 2 && vectorsPerChannel * 2 == vectorsInAll;
+    l.split = routed || (l.channels == 2 && vectorsPerChannel * 2 == vectorsInAll);
+    l.routed = routed;
     l.vectors = l.split ? vectorsPerChannel : vectorsInAll;
     const int positions = (l.split ? 2 : 1) * l.vectors * l.width;
 
@@ -170,14 +236,21 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     forEachPosition (l,
                      [&] (int p, int k, int c)
                      {
+                         l.mixScale[p] = k < count ? mixScaleOf (sections[k].mix) : 0.0f;
+                         l.bypass[p] = k < count && sections[k].states[c] == nullptr ? 1.0f : 0.0f;
+
                          if (k >= count)
                          {
                              place (l, p, passThrough, {}, 1.0e30f, nullptr);
                              return;
                          }
 
+                         // A channel the section passes through runs it all the same (both
+                         // channels' lanes share their weights) from silence, and its output is
+                         // not taken.
+                         const auto* state = sections[k].states[c];
                          const auto* target = sections[k].target;
-                         place (l, p, *sections[k].params, *sections[k].states[c],
+                         place (l, p, *sections[k].params, state != nullptr ? *state : SectionState {},
                                 static_cast<float> (k * detail::chainSkew), target);
                          glides[p] = target != nullptr;
 
@@ -202,7 +275,7 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     forEachPosition (l,
                      [&] (int p, int k, int c)
                      {
-                         if (k >= count)
+                         if (k >= count || sections[k].states[c] == nullptr)
                              return;
 
                          const SectionState state { l.u[p], l.s[p], l.e1[p], l.e2[p] };
@@ -210,6 +283,9 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
                                              std::isfinite (state.e1) && std::isfinite (state.e2);
                          *sections[k].states[c] = finite ? state : SectionState {};
                      });
+
+    if (routed && endsInMidSide (sections, count))
+        mixChannels (left, right, numSamples, mixScaleOf (ChannelMix::toLeftRight));
 }
 
 bool chainInstructionsAvailable (ChainInstructions instructions) noexcept

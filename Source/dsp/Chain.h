@@ -2,16 +2,29 @@
 
 #include "FilterStage.h"
 
+#include <cstdint>
+
 namespace FilterStage
 {
-/** One section of a chain: its coefficients and its memory for the left and the right channel.
-    With a target, the coefficients glide from `params` to `target` across the call's samples, as
-    processSectionGliding runs them. */
+/** What becomes of the two channels before a section: nothing, their mid (a + b) / 2 and side
+    (a - b) / 2, or, from mid and side, left and right again (a + b, a - b). */
+enum class ChannelMix : std::uint8_t
+{
+    none,
+    toMidSide,
+    toLeftRight
+};
+
+/** One section of a chain: its coefficients and its memory for the first and the second channel,
+    null for a channel it passes through untouched. With a target, the coefficients glide from
+    `params` to `target` across the call's samples, as processSectionGliding runs them. */
 struct ChainSection
 {
     const MZTiBiquadParams* params = nullptr;
     SectionState* states[2] = { nullptr, nullptr };
     const MZTiBiquadParams* target = nullptr;
+    /** Applied to both channels before this section; ignored for one channel. */
+    ChannelMix mix = ChannelMix::none;
 };
 
 /** The most sections a chain holds: two cut filters of four sections and four bands. */
@@ -34,7 +47,9 @@ enum class ChainInstructions
 /** Runs `count` sections in series, in place, over the left channel and, when not null, the right.
     Every section sees exactly the samples and does exactly the arithmetic of processSection, so
     the result is the same bit for bit; the sections and channels run side by side in SIMD lanes,
-    each section one sample behind the one before it.
+    each section one sample behind the one before it. Channels mixed to mid and side are mixed back
+    to left and right after the last section; with one channel, mixes and the sections that pass
+    it through are left out.
 */
 void processChain (const ChainSection* sections, int count, float* left, float* right, int numSamples,
                    ChainInstructions instructions = ChainInstructions::best) noexcept;

@@ -55,6 +55,11 @@ struct ChainLanes
     /** Each step's e, per step modulo the skew, where the kernel has too few registers to hold
         e1 and e2 beside u and s: the two steps before are e1 and e2. */
     alignas (64) float history[chainSkew][maxLanes];
+    /** Where `routed`: the ChannelMix before each lane's section, as the scale of its sum and
+        difference (0 none, 0.5 to mid and side, 1 back to left and right) ... */
+    alignas (64) float mixScale[maxLanes];
+    /** ... and non-zero where the lane's section passes its channel through untouched. */
+    alignas (64) float bypass[maxLanes];
 
     int sections = 0;
     int channels = 0;
@@ -63,6 +68,9 @@ struct ChainLanes
     int vectors = 0;
     bool split = false;
     bool anyGliding = false;
+    /** Some sections mix the channels or pass one through; always `split`, so that a section's two
+        channels sit in the same lane of their vectors. */
+    bool routed = false;
     /** The index, within the glide, of the first sample of this run. */
     int firstSample = 0;
     /** Where the last section's output for each channel is. */

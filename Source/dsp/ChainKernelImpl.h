@@ -47,9 +47,11 @@ inline VORLA_ALWAYS_INLINE void forEachIndex (F&& f)
 /** The chain over one run of `n` samples. Each of the `groups` groups (both channels where the
     layout is split, else one) has `numVectors` vectors; a step's weights are the same in every
     group, so each is read or glided once for all. */
-template <class Arch, std::size_t numVectors, bool gliding, int channels, bool split>
+template <class Arch, std::size_t numVectors, bool gliding, int channels, bool split, bool routed = false>
 void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
 {
+    static_assert (! routed || (split && channels == 2));
+
     using Batch = xsimd::batch<float, Arch>;
     constexpr std::size_t width = Batch::size;
     constexpr std::size_t groups = split ? channels : 1;
@@ -86,6 +88,22 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
             if constexpr (gliding)
                 load (l.steps[f], j).store_aligned (steps[f] + j * width);
         }
+    }
+
+    // Where routed: each vector's mix (the same in both groups) and which lanes pass through.
+    alignas (64) float mixScale[width * numVectors] {};
+    xsimd::batch_bool<float, Arch> mixes[numVectors], passes[allVectors];
+
+    if constexpr (routed)
+    {
+        for (std::size_t j = 0; j < numVectors; ++j)
+        {
+            load (l.mixScale, j).store_aligned (mixScale + j * width);
+            mixes[j] = load (mixScale, j) != Batch (0.0f);
+        }
+
+        for (std::size_t v = 0; v < allVectors; ++v)
+            passes[v] = load (l.bypass, v) != Batch (0.0f);
     }
 
     // Never addressed as a whole, so that the compiler keeps them in registers.
@@ -157,6 +175,20 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
                 }
             });
 
+        if constexpr (routed)
+        {
+            // The two channels of a section, in the same lane of their groups' vectors, mixed as
+            // the plain chain mixes a pair of samples: sum and difference, then the scale.
+            forEachIndex<numVectors> (
+                [&] (auto vector) VORLA_ALWAYS_INLINE
+                {
+                    constexpr std::size_t j = decltype (vector)::value;
+                    const Batch a = x[j], b = x[numVectors + j], scale = load (mixScale, j);
+                    x[j] = xsimd::select (mixes[j], (a + b) * scale, a);
+                    x[numVectors + j] = xsimd::select (mixes[j], (a - b) * scale, b);
+                });
+        }
+
         const Batch now (static_cast<float> (t));
 
         forEachIndex<numVectors> (
@@ -207,7 +239,10 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
                             e2[v] = load (history2, v);
                         }
 
-                        const Batch y = c2 * e2[v] + (c1 * e1[v] + c0 * e);
+                        Batch y = c2 * e2[v] + (c1 * e1[v] + c0 * e);
+
+                        if constexpr (routed)
+                            y = xsimd::select (passes[v], x[v], y);
 
                         if constexpr (decltype (masked)::value)
                         {
@@ -306,7 +341,18 @@ void ChainKernel::operator() (Arch, ChainLanes& l, float* left, float* right, in
     {
         constexpr auto v = decltype (numVectors)::value;
 
-        if (l.channels == 2)
+        if (l.routed)
+        {
+            // A routed chain is split: each channel's sections fill whole vectors of their own.
+            if constexpr (v <= (maxChainSections + width - 1) / width)
+            {
+                if (l.anyGliding)
+                    runChain<Arch, v, true, 2, true, true> (l, left, right, n);
+                else
+                    runChain<Arch, v, false, 2, true, true> (l, left, right, n);
+            }
+        }
+        else if (l.channels == 2)
         {
             if (l.split)
             {

@@ -14,6 +14,47 @@ namespace
 constexpr double fadeSeconds = 0.01;
 
 constexpr int hpStage = Setting::hpStage, lpStage = Setting::lpStage, firstBandStage = Setting::firstBandStage;
+
+/** Puts the sections of `chain`, those of stage `stages[k]` at k, each on the channels its stage's
+    placement names, and returns how many remain. Stereo stages work on whichever pair the channels
+    are at that point, left and right or mid and side, which is the same filter; the channels are
+    mixed only where a stage needs the other pair, and back after the last. On one channel, every
+    stage but a side one works on it. */
+int placeSections (ChainSection* chain, const int* stages, int count, const Setting& setting, bool stereo) noexcept
+{
+    int placed = 0;
+    bool midSide = false;
+
+    for (int k = 0; k < count; ++k)
+    {
+        auto section = chain[k];
+        const auto where = setting.place[stages[k]];
+
+        if (! stereo)
+        {
+            if (where == Placement::side)
+                continue;
+
+            section.states[1] = nullptr;
+        }
+        else if (where != Placement::stereo)
+        {
+            const bool wantsMidSide = where == Placement::mid || where == Placement::side;
+
+            if (wantsMidSide != midSide)
+            {
+                section.mix = wantsMidSide ? ChannelMix::toMidSide : ChannelMix::toLeftRight;
+                midSide = wantsMidSide;
+            }
+
+            section.states[where == Placement::mid || where == Placement::left ? 1 : 0] = nullptr;
+        }
+
+        chain[placed++] = section;
+    }
+
+    return placed;
+}
 } // namespace
 
 void Engine::reset() noexcept
@@ -69,17 +110,21 @@ void Engine::adopt (const Setting& setting) noexcept
     running = setting;
 }
 
-int Engine::layChain (ChainSection* chain, const Setting& setting, const bool* gliding) noexcept
+int Engine::layChain (ChainSection* chain, const Setting& setting, const bool* gliding, bool stereo) noexcept
 {
     int count = 0;
+    int stages[maxChainSections];
 
-    const auto addCut =
-        [&] (const HigherOrderParams& params, HighOrderState* states, const HigherOrderParams& target, bool glides)
+    const auto addCut = [&] (const HigherOrderParams& params, HighOrderState* states, const HigherOrderParams& target,
+                             bool glides, int stage)
     {
         for (int k = 0; k < std::min (params.numSections(), 4); ++k)
+        {
+            stages[count] = stage;
             chain[count++] = { &params.sections[k],
                                { &states[0].states[k], &states[1].states[k] },
                                glides ? &target.sections[k] : nullptr };
+        }
     };
 
     const auto glides = [gliding] (int stage)
@@ -88,18 +133,22 @@ int Engine::layChain (ChainSection* chain, const Setting& setting, const bool* g
     };
 
     if (setting.hpOn)
-        addCut (hpParams, hpStates, glideTargets.hp, glides (hpStage));
+        addCut (hpParams, hpStates, glideTargets.hp, glides (hpStage), hpStage);
 
     if (setting.lpOn)
-        addCut (lpParams, lpStates, glideTargets.lp, glides (lpStage));
+        addCut (lpParams, lpStates, glideTargets.lp, glides (lpStage), lpStage);
 
     for (size_t b = 0; b < 4; ++b)
         if (setting.bandOn[b])
+        {
+            const int stage = firstBandStage + static_cast<int> (b);
+            stages[count] = stage;
             chain[count++] = { &bandFilters[b].params,
                                { &bandFilters[b].leftState, &bandFilters[b].rightState },
-                               glides (firstBandStage + static_cast<int> (b)) ? &glideTargets.bands[b] : nullptr };
+                               glides (stage) ? &glideTargets.bands[b] : nullptr };
+        }
 
-    return count;
+    return placeSections (chain, stages, count, setting, stereo);
 }
 
 void Engine::runGliding (const Setting& to, float* left, float* right, int numSamples) noexcept
@@ -143,12 +192,12 @@ void Engine::runGliding (const Setting& to, float* left, float* right, int numSa
     if (! anyGliding)
     {
         running = to;
-        processChain (chain, layChain (chain, to, nullptr), left, right, numSamples);
+        processChain (chain, layChain (chain, to, nullptr, right != nullptr), left, right, numSamples);
         return;
     }
 
     // The last point is exactly the target's design.
-    const int count = layChain (chain, to, gliding);
+    const int count = layChain (chain, to, gliding, right != nullptr);
     const int numPoints = std::clamp (static_cast<int> (std::ceil (from.distanceTo (to, gliding))), 1, numSamples);
 
     for (int point = 1, start = 0; point <= numPoints; ++point)
@@ -179,7 +228,7 @@ void Engine::runGliding (const Setting& to, float* left, float* right, int numSa
     running = to;
 }
 
-void Engine::startFade (const Setting& to) noexcept
+void Engine::startFade (const Setting& to, bool stereo) noexcept
 {
     // The chain as it is now, on copies of its coefficients and memory.
     for (size_t b = 0; b < 4; ++b)
@@ -188,10 +237,13 @@ void Engine::startFade (const Setting& to) noexcept
     fade.coefficients.hp = hpParams;
     fade.coefficients.lp = lpParams;
     fade.count = 0;
+    int stages[maxChainSections];
 
-    const auto add = [this] (const MZTiBiquadParams& params, const SectionState& left, const SectionState& right)
+    const auto add = [&] (const MZTiBiquadParams& params, const SectionState& left, const SectionState& right,
+                          int stage)
     {
         const int k = fade.count++;
+        stages[k] = stage;
         fade.states[k][0] = left;
         fade.states[k][1] = right;
         fade.chain[k] = { &params, { &fade.states[k][0], &fade.states[k][1] }, nullptr };
@@ -202,14 +254,19 @@ void Engine::startFade (const Setting& to) noexcept
         const auto& params = cut == 0 ? fade.coefficients.hp : fade.coefficients.lp;
         const auto* states = cut == 0 ? hpStates : lpStates;
 
-        if (running.isOn (cut == 0 ? hpStage : lpStage))
+        const int stage = cut == 0 ? hpStage : lpStage;
+
+        if (running.isOn (stage))
             for (int k = 0; k < std::min (params.numSections(), 4); ++k)
-                add (params.sections[k], states[0].states[k], states[1].states[k]);
+                add (params.sections[k], states[0].states[k], states[1].states[k], stage);
     }
 
     for (size_t b = 0; b < 4; ++b)
         if (running.bandOn[b])
-            add (fade.coefficients.bands[b], bandFilters[b].leftState, bandFilters[b].rightState);
+            add (fade.coefficients.bands[b], bandFilters[b].leftState, bandFilters[b].rightState,
+                 firstBandStage + static_cast<int> (b));
+
+    fade.count = placeSections (fade.chain, stages, fade.count, running, stereo);
 
     fade.length = std::clamp (static_cast<int> (std::lround (fadeSeconds * static_cast<double> (to.sampleRate))), 1,
                               Fade::maxLength);
@@ -295,7 +352,7 @@ void Engine::runChain (const Setting& target, float* left, float* right, int num
             layoutChanged = layoutChanged || ! running.sameLayout (to, stage);
 
         if (layoutChanged)
-            startFade (to);
+            startFade (to, right != nullptr);
 
         float* pieceLeft = left + done;
         float* pieceRight = right != nullptr ? right + done : nullptr;
@@ -340,9 +397,29 @@ void Engine::runAudition (const Setting& target, const float* left, const float*
 
     const float* inputs[2] = { left, right };
 
-    for (int c = 0; c < 2; ++c)
-        if (inputs[c] != nullptr)
-            std::copy (inputs[c], inputs[c] + numSamples, heard.output[c]);
+    // What the stage works on where it is placed: the mid on both channels, the side in and out
+    // of phase, one channel alone; on one channel, all of it but for a side stage.
+    const auto where = target.place[heard.stage];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float l = left[i], r = right != nullptr ? right[i] : l;
+        float a = l, b = r;
+
+        if (right == nullptr)
+            a = where == Placement::side ? 0.0f : l;
+        else if (where == Placement::mid)
+            a = b = (l + r) * 0.5f;
+        else if (where == Placement::side)
+            b = -(a = (l - r) * 0.5f);
+        else if (where == Placement::left)
+            b = 0.0f;
+        else if (where == Placement::right)
+            a = 0.0f;
+
+        heard.output[0][i] = a;
+        heard.output[1][i] = b;
+    }
 
     // The audition follows its stage through designed points 1/48 octave apart at most, as close
     // as a cut filter's: the narrow skirts of a band-pass swept past a tone would otherwise

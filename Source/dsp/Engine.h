@@ -84,9 +84,9 @@ private:
     void runAudition (const Setting& target, const float* left, const float* right, int numSamples) noexcept;
     void mixAudition (float* left, float* right, int numSamples) noexcept;
     void adopt (const Setting& setting) noexcept;
-    int layChain (ChainSection* chain, const Setting& setting, const bool* gliding) noexcept;
+    int layChain (ChainSection* chain, const Setting& setting, const bool* gliding, bool stereo) noexcept;
     void runGliding (const Setting& to, float* left, float* right, int numSamples) noexcept;
-    void startFade (const Setting& to) noexcept;
+    void startFade (const Setting& to, bool stereo) noexcept;
     void runFade (float* left, float* right, int numSamples) noexcept;
 
     HigherOrderParams hpParams, lpParams;

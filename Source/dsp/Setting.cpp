@@ -37,6 +37,10 @@ bool Setting::isOn (int stage) const noexcept
 
 bool Setting::sameLayout (const Setting& o, int stage) const noexcept
 {
+    // Where a stage that is off would work changes nothing.
+    if (isOn (stage) && place[stage] != o.place[stage])
+        return false;
+
     if (stage == hpStage)
         return hpOn == o.hpOn && hpOrder == o.hpOrder;
 
@@ -64,6 +68,8 @@ bool Setting::sameDesign (const Setting& o, int stage) const noexcept
 
 void Setting::copyStage (const Setting& o, int stage) noexcept
 {
+    place[stage] = o.place[stage];
+
     if (stage == hpStage)
     {
         hpOn = o.hpOn;
@@ -157,7 +163,7 @@ void Setting::designAll (Coefficients& out) const noexcept
 bool Setting::sameAs (const Setting& o) const noexcept
 {
     for (int stage = 0; stage < numStages; ++stage)
-        if (isOn (stage) != o.isOn (stage) || ! sameDesign (o, stage))
+        if (isOn (stage) != o.isOn (stage) || place[stage] != o.place[stage] || ! sameDesign (o, stage))
             return false;
 
     return true;

@@ -3,9 +3,21 @@
 #include "FilterStage.h"
 
 #include <array>
+#include <cstdint>
 
 namespace FilterStage
 {
+/** Where in the stereo picture a stage works, in the order of its parameter's choices: on both
+    channels, on their mid (L + R) / 2 or side (L - R) / 2 alone, or on one channel alone. */
+enum class Placement : std::int32_t
+{
+    stereo = 0,
+    mid = 1,
+    side = 2,
+    left = 3,
+    right = 4
+};
+
 /** Every designed coefficient set: the bands Low to High and the two cut filters. */
 struct Coefficients
 {
@@ -29,9 +41,11 @@ struct Setting
     int hpOrder = 0, lpOrder = 0;
     bool hpOn = false, lpOn = false;
     float sampleRate = 0.0f;
+    /** By stage. */
+    Placement place[numStages] {};
 
     bool isOn (int stage) const noexcept;
-    /** The stage has the same switch, shape and slope: what differs may glide, not fade. */
+    /** The stage has the same switch, shape, slope and placement: what differs may glide, not fade. */
     bool sameLayout (const Setting& other, int stage) const noexcept;
     /** Every design input of the stage is the same. */
     bool sameDesign (const Setting& other, int stage) const noexcept;
@@ -47,7 +61,7 @@ struct Setting
                  HigherOrderParams& lp) const noexcept;
     /** Designs every stage into `out`. */
     void designAll (Coefficients& out) const noexcept;
-    /** Every switch and design input is the same. */
+    /** Every switch, placement and design input is the same. */
     bool sameAs (const Setting& other) const noexcept;
 
     /** What a stage works on, to be heard alone: for a bell a band-pass as wide as the bell, for a

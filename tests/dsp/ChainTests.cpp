@@ -24,8 +24,25 @@ struct Rig
     HigherOrderParams cuts[2], cutTargets[2];
     SectionState fast[maxChainSections][2] {}, plain[maxChainSections][2] {};
 
+    /** Where not empty, by section: the mix before it and the channel it passes through (-1 none). */
+    struct Route
+    {
+        ChannelMix mix;
+        int passes;
+    };
+    std::vector<Route> routes;
+
+    /** Random mixes and one-channel sections for every section, each kind about a third of the time. */
+    void route (std::mt19937& rng)
+    {
+        routes.clear();
+
+        for (int k = 0; k < maxChainSections; ++k)
+            routes.push_back ({ static_cast<ChannelMix> (rng() % 3), static_cast<int> (rng() % 3) - 1 });
+    }
+
     /** The sections in use: some of the cut filters' sections, then some bands; with `glide`,
-        every other one glides towards its target. */
+        every other one glides towards its target; with `routes`, mixed and placed as they say. */
     int layout (unsigned mask, ChainSection* fastChain, ChainSection* plainChain, bool glide = false)
     {
         int count = 0;
@@ -35,6 +52,17 @@ struct Rig
             const auto* to = glide && count % 2 == 0 ? &target : nullptr;
             fastChain[count] = { &p, { &fast[count][0], &fast[count][1] }, to };
             plainChain[count] = { &p, { &plain[count][0], &plain[count][1] }, to };
+
+            if (! routes.empty())
+                for (auto* chain : { fastChain, plainChain })
+                {
+                    const auto& r = routes[static_cast<size_t> (count)];
+                    chain[count].mix = r.mix;
+
+                    if (r.passes >= 0)
+                        chain[count].states[r.passes] = nullptr;
+                }
+
             ++count;
         };
 
@@ -89,6 +117,20 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
     return a.size() == b.size() && (a.empty() || std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0);
 }
 
+/** Equal bit for bit, but for which NaN: a NaN through the sum of two channels keeps the sign of
+    either operand, as the compiler orders them. */
+bool sameBitsButNaNs (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return false;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0 && ! (std::isnan (a[i]) && std::isnan (b[i])))
+            return false;
+
+    return true;
+}
+
 struct Case
 {
     const char* what;
@@ -99,6 +141,7 @@ struct Case
     bool switchBetweenBlocks;
     bool poison;
     bool glide = false;
+    bool routed = false;
 };
 
 void design (MZTiBiquadParams (&bands)[4], HigherOrderParams (&cuts)[2], std::mt19937& rng, float sampleRate,
@@ -145,6 +188,13 @@ TEST (Chain, MatchesThePlainStepBitForBit)
         { "stereo at 384 kHz, long blocks", 2, 384000.0f, { 4096, 4096, 3000 }, true, true, false },
         { "stereo, gliding towards new designs", 2, 48000.0f, sizes, false, true, false, true },
         { "mono, gliding towards new designs", 1, 44100.0f, { 64, 1, 33, 512, 4096, 31 }, false, false, false, true },
+        { "stereo, mixed to mid and side and back, some sections on one channel", 2, 48000.0f, sizes, true, true,
+          false, false, true },
+        { "stereo, mixed and placed, gliding", 2, 44100.0f, sizes, false, true, false, true, true },
+        { "stereo, mixed and placed, NaN in the input", 2, 48000.0f, { 512, 512, 512 }, false, false, true, false,
+          true },
+        { "mono, mixes and the other channel's sections left out", 1, 48000.0f, sizes, true, true, false, true,
+          true },
     };
 
     std::mt19937 rng (2024);
@@ -162,6 +212,9 @@ TEST (Chain, MatchesThePlainStepBitForBit)
                 Rig rig;
                 design (rig, rng, c.sampleRate);
                 unsigned mask = 0x3f;
+
+                if (c.routed)
+                    rig.route (rng);
 
                 for (size_t block = 0; block < c.blocks.size(); ++block)
                 {
@@ -196,8 +249,9 @@ TEST (Chain, MatchesThePlainStepBitForBit)
                     const auto [fast, plain] =
                         runBothWays (fastChain, plainChain, count, input, c.channels, instructions);
 
-                    ASSERT_TRUE (sameBits (fast[0], plain[0]));
-                    ASSERT_TRUE (sameBits (fast[1], plain[1]));
+                    const auto same = c.routed ? sameBitsButNaNs : sameBits;
+                    ASSERT_TRUE (same (fast[0], plain[0]));
+                    ASSERT_TRUE (same (fast[1], plain[1]));
                     ASSERT_TRUE (rig.sameMemory());
 
                     if (c.glide)
@@ -229,15 +283,20 @@ TEST (Chain, MatchesThePlainStepForEveryNumberOfSectionsOnEveryKernel)
         if (! chainInstructionsAvailable (instructions))
             continue;
 
-        for (int channels = 1; channels <= 2; ++channels)
+        for (int channels = 1; channels <= 3; ++channels)
             for (const bool glide : { false, true })
                 for (int count = 1; count <= maxChainSections; ++count)
                     for (const int n : { 32, 35, 300 })
                     {
+                        // Three: two channels, mixed and placed, which lays each channel's sections out apart.
                         SCOPED_TRACE (std::string (chainInstructionsName (instructions)) + ", " +
                                       std::to_string (channels) + " channel(s), " + std::to_string (count) +
                                       " sections" + (glide ? " gliding" : "") + ", " + std::to_string (n) + " samples");
                         Rig rig;
+
+                        if (channels == 3)
+                            rig.route (rng);
+
                         const int orders[] = { 8, 8 };
                         design (rig.bands, rig.cuts, rng, 48000.0f, orders);
                         design (rig.bandTargets, rig.cutTargets, rng, 48000.0f, orders);
@@ -246,7 +305,7 @@ TEST (Chain, MatchesThePlainStepForEveryNumberOfSectionsOnEveryKernel)
                         ASSERT_EQ (rig.layout (0x3f, fastChain, plainChain, glide), maxChainSections);
 
                         const auto [fast, plain] =
-                            runBothWays (fastChain, plainChain, count, noise (rng, n), channels, instructions);
+                            runBothWays (fastChain, plainChain, count, noise (rng, n), std::min (channels, 2), instructions);
 
                         ASSERT_TRUE (sameBits (fast[0], plain[0]));
                         ASSERT_TRUE (sameBits (fast[1], plain[1]));
