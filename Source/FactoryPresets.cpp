@@ -163,6 +163,9 @@ std::string settingText (const Value& value)
     if (isSwitch (index))
         return value.plain > 0.5f ? "on" : "off";
 
+    if (isPlacement (index))
+        return lower (placementNames[std::clamp (static_cast<int> (value.plain + 0.5f), 0, numPlacements - 1)]);
+
     if (isSlope (index))
         return std::to_string ((static_cast<int> (value.plain + 0.5f) + 1) * 6);
 

@@ -8,7 +8,8 @@
 
     A preset names only what differs from the defaults; every other parameter takes its default.
     Values are plain parameter values, as a saved state and the LV2 ports hold them: hertz, Q,
-    dB, 0 or 1 for a switch, and the slope's step (0 for 6 dB/oct up to 7 for 48 dB/oct).
+    dB, 0 or 1 for a switch, the slope's step (0 for 6 dB/oct up to 7 for 48 dB/oct) and the
+    placement's choice (0 "Stereo" to 4 "Right").
 */
 namespace FactoryPresets
 {
@@ -35,6 +36,7 @@ const Preset* find (const std::string& name);
     "vocal-presence-and-air". */
 std::string slug (const std::string& name);
 
-/** A value as vorla-render's --set takes it: "on"/"off" for a switch, dB/oct for a slope. */
+/** A value as vorla-render's --set takes it: "on"/"off" for a switch, dB/oct for a slope, the
+    choice's name for a placement ("side"). */
 std::string settingText (const Value& value);
 } // namespace FactoryPresets

@@ -87,7 +87,7 @@ TEST (FactoryPresets, EachVstpresetGivesThePresetsValuesThroughTheBundle)
         Instance instance;
         ASSERT_EQ (instance.restore (component), kResultOk);
         const auto values = valuesIn (instance.state());
-        ASSERT_EQ (values.size(), 24u);
+        ASSERT_EQ (values.size(), 30u);
 
         // "Flat" comes first and is the defaults; every other preset differs from them only where
         // its table says.

@@ -33,9 +33,11 @@ TEST (JuceHosting, SeesTheIdentityAndEveryParameter)
     EXPECT_EQ (description.version, "1.0.0");
     EXPECT_EQ (description.category, "EQ");
     EXPECT_FALSE (description.isInstrument);
-    EXPECT_EQ (plugin->getParameters().size(), 2105);
+    EXPECT_EQ (plugin->getParameters().size(), 2111);
     EXPECT_EQ (plugin->getParameters()[0]->getName (100), "Band_Low");
     EXPECT_EQ (plugin->getParameters()[23]->getName (100), "Order_LP");
+    EXPECT_EQ (plugin->getParameters()[29]->getName (100), "Place_LP");
+    EXPECT_EQ (plugin->getParameters()[29]->getText (0.75f, 100), "Left");
     EXPECT_EQ (plugin->getParameters()[1]->getText (plugin->getParameters()[1]->getValue(), 100), "100.00");
     EXPECT_NE (plugin->getBypassParameter(), nullptr);
     EXPECT_TRUE (plugin->hasEditor());
@@ -107,8 +109,10 @@ TEST (JuceHosting, TenThousandRandomSettingsRoundTripThroughTheBundle)
 
     for (int round = 0; round < 10000; ++round)
     {
-        for (int i = 0; i < 24; ++i)
-            source->getParameters()[i]->setValueNotifyingHost (value (rng));
+        // A placement is one of its choices; the host keeps what it was sent until the plug-in says.
+        for (int i = 0; i < 30; ++i)
+            source->getParameters()[i]->setValueNotifyingHost (i < 24 ? value (rng)
+                                                                       : static_cast<float> (rng() % 5) / 4.0f);
 
         juce::MemoryBlock state;
         source->getStateInformation (state);
@@ -119,7 +123,7 @@ TEST (JuceHosting, TenThousandRandomSettingsRoundTripThroughTheBundle)
         target->getStateInformation (again);
         ASSERT_TRUE (again == state) << "round " << round;
 
-        for (int i = 0; i < 24; ++i)
+        for (int i = 0; i < 30; ++i)
             ASSERT_NEAR (target->getParameters()[i]->getValue(), source->getParameters()[i]->getValue(), 1.0e-6f)
                 << "round " << round << ", " << source->getParameters()[i]->getName (32);
     }

@@ -85,10 +85,10 @@ TEST (Lv2Hosting, FindsVorlaByItsUriWithTheVst3BundlesParametersRangesAndTexts)
     EXPECT_TRUE (lv2->hasEditor());
     EXPECT_NE (lv2->getBypassParameter(), nullptr);
 
-    ASSERT_EQ (lv2->getParameters().size(), firstParameter + 24);
+    ASSERT_EQ (lv2->getParameters().size(), firstParameter + 30);
 
     // Each parameter's name, and what both hosts show at its minimum, maximum and default.
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < 30; ++i)
     {
         auto* a = lv2->getParameters()[firstParameter + i];
         auto* b = vst3->getParameters()[i];
@@ -111,7 +111,8 @@ TEST (Lv2Hosting, FindsVorlaByItsUriWithTheVst3BundlesParametersRangesAndTexts)
     };
 
     for (const auto& row : { Row { "Band_Low", 1.0f, "On" }, Row { "Band_HiMid", 0.0f, "Off" },
-                             Row { "Order_HP", 3.0f / 7.0f, "24" }, Row { "Order_LP", 1.0f, "48" } })
+                             Row { "Order_HP", 3.0f / 7.0f, "24" }, Row { "Order_LP", 1.0f, "48" },
+                             Row { "Place_LoMid", 0.25f, "Mid" }, Row { "Place_HP", 1.0f, "Right" } })
     {
         auto* p = find (*lv2, row.id);
         ASSERT_NE (p, nullptr);
@@ -176,7 +177,7 @@ TEST (Lv2Hosting, RoundTripsTheStateThroughTheHost)
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
-    for (int i = firstParameter; i < firstParameter + 24; ++i)
+    for (int i = firstParameter; i < firstParameter + 30; ++i)
         EXPECT_EQ (restored->getParameters()[i]->getCurrentValueAsText(),
                    source->getParameters()[i]->getCurrentValueAsText())
             << source->getParameters()[i]->getName (100);
@@ -240,7 +241,7 @@ TEST (Lv2Hosting, OffersTheFactoryPresetsAndAppliesEachAsTheVst3BundleShowsIt)
         lv2->setCurrentProgram (i);
 
         // The VST3 bundle with the same values, each set as the host shows it.
-        for (int p = 0; p < 24; ++p)
+        for (int p = 0; p < 30; ++p)
             vst3->getParameters()[p]->setValue (vst3->getParameters()[p]->getDefaultValue());
 
         for (const auto& value : preset->values)
@@ -252,7 +253,7 @@ TEST (Lv2Hosting, OffersTheFactoryPresetsAndAppliesEachAsTheVst3BundleShowsIt)
                                           : parameter->getValueForText (FactoryPresets::settingText (value)));
         }
 
-        for (int p = 0; p < 24; ++p)
+        for (int p = 0; p < 30; ++p)
         {
             auto* a = lv2->getParameters()[firstParameter + p];
             auto* b = vst3->getParameters()[p];

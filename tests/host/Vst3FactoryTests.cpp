@@ -104,35 +104,40 @@ TEST (Vst3Factory, ListsTheParametersBypassAndMidiControllers)
 {
     Instance instance;
     ASSERT_NE (instance.controller, nullptr);
-    ASSERT_EQ (instance.controller->getParameterCount(), 2105);
+    ASSERT_EQ (instance.controller->getParameterCount(), 2111);
 
     Vst::ParameterInfo info;
 
-    for (int32 i = 0; i < 24; ++i)
+    // The 24 continuous ones, then the six placements, each a choice of five.
+    for (int32 i = 0; i < 30; ++i)
     {
         ASSERT_EQ (instance.controller->getParameterInfo (i, info), kResultOk);
         EXPECT_EQ (toAscii (info.title), parameterTitles[i]);
         EXPECT_EQ (toAscii (info.shortTitle), std::string (parameterTitles[i]).substr (0, 8));
         EXPECT_EQ (info.id, parameterIdOf (parameterTitles[i]));
-        EXPECT_EQ (info.stepCount, 0);
+        EXPECT_EQ (info.stepCount, i < 24 ? 0 : 4);
         EXPECT_EQ (info.flags, Vst::ParameterInfo::kCanAutomate);
     }
+
+    Vst::String128 text {};
+    ASSERT_EQ (instance.controller->getParamStringByValue (parameterIdOf ("Place_HP"), 0.5, text), kResultOk);
+    EXPECT_EQ (toAscii (text), "Side");
 
     ASSERT_EQ (instance.controller->getParameterInfo (1, info), kResultOk);
     EXPECT_EQ (toAscii (info.units), "Hz");
     EXPECT_NEAR (info.defaultNormalizedValue, 0.2330, 1e-4);
 
-    ASSERT_EQ (instance.controller->getParameterInfo (24, info), kResultOk);
+    ASSERT_EQ (instance.controller->getParameterInfo (30, info), kResultOk);
     EXPECT_EQ (toAscii (info.title), "Bypass");
     EXPECT_EQ (info.id, bypassId);
     EXPECT_EQ (info.flags, Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass);
 
-    ASSERT_EQ (instance.controller->getParameterInfo (25, info), kResultOk);
+    ASSERT_EQ (instance.controller->getParameterInfo (31, info), kResultOk);
     EXPECT_EQ (toAscii (info.title), "MIDI CC 0|0");
     EXPECT_EQ (info.id, firstMidiCcId);
     EXPECT_EQ (info.flags, 0);
 
-    ASSERT_EQ (instance.controller->getParameterInfo (2104, info), kResultOk);
+    ASSERT_EQ (instance.controller->getParameterInfo (2110, info), kResultOk);
     EXPECT_EQ (toAscii (info.title), "MIDI CC 15|129");
     EXPECT_EQ (info.id, firstMidiCcId + 130 * 15 + 129);
 }

@@ -382,5 +382,7 @@ inline const char* const parameterTitles[] = { "Band_Low",   "Freq_Low",   "Q_Lo
                                                "Freq_LoMid", "Q_LoMid",    "Gain_LoMid", "Band_HiMid", "Freq_HiMid",
                                                "Q_HiMid",    "Gain_HiMid", "Band_High",  "Freq_High",  "Q_High",
                                                "Gain_High",  "LoShelf",    "HiShelf",    "Band_HP",    "Freq_HP",
-                                               "Order_HP",   "Band_LP",    "Freq_LP",    "Order_LP" };
+                                               "Order_HP",   "Band_LP",    "Freq_LP",    "Order_LP",
+                                               "Place_Low",  "Place_LoMid", "Place_HiMid", "Place_High",
+                                               "Place_HP",   "Place_LP" };
 } // namespace VorlaHostTest

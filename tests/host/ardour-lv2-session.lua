@@ -16,7 +16,8 @@ print("plugin", plugin:name(), plugin:maker())
 
 local ids = { "Band_Low", "Freq_Low", "Q_Low", "Gain_Low", "Band_LoMid", "Freq_LoMid", "Q_LoMid", "Gain_LoMid",
               "Band_HiMid", "Freq_HiMid", "Q_HiMid", "Gain_HiMid", "Band_High", "Freq_High", "Q_High", "Gain_High",
-              "LoShelf", "HiShelf", "Band_HP", "Freq_HP", "Order_HP", "Band_LP", "Freq_LP", "Order_LP" }
+              "LoShelf", "HiShelf", "Band_HP", "Freq_HP", "Order_HP", "Band_LP", "Freq_LP", "Order_LP",
+              "Place_Low", "Place_LoMid", "Place_HiMid", "Place_High", "Place_HP", "Place_LP" }
 local port = {}
 local count = 0
 for i = 0, plugin:parameter_count() - 1 do
@@ -29,7 +30,7 @@ for i = 0, plugin:parameter_count() - 1 do
     end
   end
 end
-assert(count == 24, "Ardour shows " .. count .. " controls, not 24")
+assert(count == 30, "Ardour shows " .. count .. " controls, not 30")
 
 local function control(p, name)
   return p:to_automatable():automation_control(Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, port[name]), false)
@@ -38,6 +39,7 @@ end
 control(proc, "Freq_HiMid"):set_value(2500, PBD.GroupControlDisposition.NoGroup)
 control(proc, "Order_HP"):set_value(3, PBD.GroupControlDisposition.NoGroup)
 control(proc, "Band_Low"):set_value(1, PBD.GroupControlDisposition.NoGroup)
+control(proc, "Place_HP"):set_value(2, PBD.GroupControlDisposition.NoGroup)
 s:save_state("", false, false, false, false, false)
 close_session()
 
@@ -45,7 +47,8 @@ s = load_session(dir, "vorla")
 assert(s, "could not open the saved session")
 local again = s:route_by_name("Vox"):nth_plugin(0)
 assert(not again:isnil(), "the reopened session has no Vorla")
-for name, value in pairs({ Freq_HiMid = 2500, Order_HP = 3, Band_Low = 1, Gain_Low = 0, Freq_LP = 20000 }) do
+for name, value in pairs({ Freq_HiMid = 2500, Order_HP = 3, Band_Low = 1, Gain_Low = 0, Freq_LP = 20000, Place_HP = 2,
+                           Place_LP = 0 }) do
   local got = control(again, name):get_value()
   assert(math.abs(got - value) < 1e-3, name .. " reopened as " .. got .. ", not " .. value)
 end

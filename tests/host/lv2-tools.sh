@@ -32,7 +32,7 @@ expect "$info" "Author:            drex" "lv2info"
 # An empty homepage or e-mail would show as the turtle file's own path.
 ! grep -q "Author Email\|Author Homepage" <<<"$info" || fail "lv2info shows an author e-mail or homepage"
 ! grep -q "Required Features" <<<"$info" || fail "the plug-in requires a host feature"
-[ "$(grep -c '^	Port [0-9]*:' <<<"$info")" -eq 33 ] || fail "expected 33 ports (4 audio, 5 fixed, 24 parameters)"
+[ "$(grep -c '^	Port [0-9]*:' <<<"$info")" -eq 39 ] || fail "expected 39 ports (4 audio, 5 fixed, 30 parameters)"
 
 # Each parameter port: index, symbol, range and default, as the VST3 host sees the parameter.
 ports=$(awk '/^\tPort [0-9]+:/ { port = $2 } /Symbol:/ { symbol[port] = $2 }
@@ -62,7 +62,13 @@ expected="9 Band_Low 0 1 0
 29 Order_HP 0 7 0
 30 Band_LP 0 1 0
 31 Freq_LP 20 20000 20000
-32 Order_LP 0 7 0"
+32 Order_LP 0 7 0
+33 Place_Low 0 4 0
+34 Place_LoMid 0 4 0
+35 Place_HiMid 0 4 0
+36 Place_High 0 4 0
+37 Place_HP 0 4 0
+38 Place_LP 0 4 0"
 [ "$ports" = "$expected" ] || fail "parameter ports differ:
 $(diff <(echo "$expected") <(echo "$ports") || true)"
 expect "$info" '1 = "On"' "the band switches' named values"
@@ -75,6 +81,7 @@ while IFS= read -r name; do
 done < <("$render" --list-presets)
 [ "$presets" -ge 10 ] || fail "expected the factory presets, vorla-render lists $presets"
 expect "$info" '3 = "24"' "the slopes' named values"
+expect "$info" '2 = "Side"' "the placements' named values"
 
 samples() { sox -V1 "$1" -t f32 - remix "$2"; }
 rms() { sox -V1 "$1" -n trim 0.1 stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }
@@ -101,10 +108,15 @@ lv2apply -i "$scratch/1k.wav" -o "$scratch/1k-out.wav" \
   -c Band_LoMid 1 -c Freq_LoMid 1000 -c Q_LoMid 1 -c Gain_LoMid -12 urn:drex:vorla
 lv2apply -i "$scratch/100.wav" -o "$scratch/100-out.wav" \
   -c Band_HP 1 -c Freq_HP 1000 -c Order_HP 3 urn:drex:vorla
+# The same bell on the side leaves a tone that is the same in both channels alone.
+lv2apply -i "$scratch/1k.wav" -o "$scratch/1k-side.wav" \
+  -c Band_LoMid 1 -c Freq_LoMid 1000 -c Q_LoMid 1 -c Gain_LoMid -12 -c Place_LoMid 2 urn:drex:vorla
 
 bell=$(gain_db "$(rms "$scratch/1k.wav")" "$(rms "$scratch/1k-out.wav")")
 awk -v g="$bell" 'BEGIN { exit !(g > -12.1 && g < -11.9) }' || fail "the bell gives $bell dB, not -12"
+side=$(gain_db "$(rms "$scratch/1k.wav")" "$(rms "$scratch/1k-side.wav")")
+awk -v g="$side" 'BEGIN { exit !(g > -0.01 && g < 0.01) }' || fail "the bell on the side gives $side dB on a mono tone, not 0"
 cut=$(gain_db "$(rms "$scratch/100.wav")" "$(rms "$scratch/100-out.wav")")
 awk -v g="$cut" 'BEGIN { exit !(g < -70) }' || fail "the high-pass leaves $cut dB a decade below its corner"
 
-echo "lilv: urn:drex:vorla with 24 parameter ports and $presets presets, lv2_validate clean; defaults pass audio unchanged; bell $bell dB, high-pass $cut dB"
+echo "lilv: urn:drex:vorla with 30 parameter ports and $presets presets, lv2_validate clean; defaults pass audio unchanged; bell $bell dB (on the side $side dB), high-pass $cut dB"

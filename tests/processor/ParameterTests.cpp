@@ -27,7 +27,7 @@ TEST (Parameters, AreListedInTheFixedOrderWithNamesEqualToTheirIds)
 {
     VorlaAudioProcessor p;
     const auto& list = p.getParameters();
-    ASSERT_EQ (list.size(), 24);
+    ASSERT_EQ (list.size(), 30);
 
     for (int i = 0; i < 24; ++i)
     {
@@ -45,6 +45,33 @@ TEST (Parameters, AreListedInTheFixedOrderWithNamesEqualToTheirIds)
         EXPECT_FALSE (parameter->isDiscrete());
         EXPECT_FALSE (parameter->isBoolean());
         EXPECT_EQ (parameter->getNormalisableRange().interval, 0.0f);
+    }
+
+    // After Vorla 1.0's 24, each band's and cut filter's placement: a choice of five names.
+    const char* const placements[] = { "Place_Low", "Place_LoMid", "Place_HiMid", "Place_High", "Place_HP", "Place_LP" };
+    const char* const choices[] = { "Stereo", "Mid", "Side", "Left", "Right" };
+
+    for (int i = 24; i < 30; ++i)
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (list[i]);
+        ASSERT_NE (parameter, nullptr);
+        SCOPED_TRACE (placements[i - 24]);
+        EXPECT_EQ (parameter->getParameterID(), placements[i - 24]);
+        EXPECT_EQ (parameter->getName (100), placements[i - 24]);
+        EXPECT_EQ (parameter->getLabel(), "");
+        EXPECT_EQ (parameter->getDefaultValue(), 0.0f);
+        EXPECT_TRUE (parameter->isAutomatable());
+        EXPECT_FALSE (parameter->isMetaParameter());
+        EXPECT_TRUE (parameter->isDiscrete());
+        EXPECT_EQ (parameter->getNumSteps(), 5);
+
+        for (int c = 0; c < 5; ++c)
+        {
+            const float normalised = static_cast<float> (c) / 4.0f;
+            EXPECT_EQ (parameter->getText (normalised, 100), choices[c]);
+            EXPECT_EQ (parameter->getValueForText (choices[c]), normalised);
+            EXPECT_EQ (parameter->convertFrom0to1 (normalised), static_cast<float> (c));
+        }
     }
 }
 

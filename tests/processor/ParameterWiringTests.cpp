@@ -1,4 +1,4 @@
-// Every one of the 24 parameters, moved alone from a working setting, changes what the
+// Every one of the 30 parameters, moved alone from a working setting, changes what the
 // processor does where it must, and moving it back gives the same output bit for bit.
 
 #include "../dsp/DspTestHelpers.h"
@@ -97,6 +97,14 @@ TEST (ParameterWiring, EachParameterMovedAloneChangesItsStageAndMovedBackRestore
         { "Band_LP", 0.0f, 21000.0, 2.0 },      // the low-pass leaves
         { "Freq_LP", 5000.0f, 10000.0, -3.0 },  // the low-pass cuts lower
         { "Order_LP", 5.0f, 21000.0, -2.0 },    // 12 -> 36 dB/oct: steeper above the cut
+        // Moved to the side or the right, a stage no longer touches the left of a signal that is
+        // the same in both channels, as if it were off.
+        { "Place_Low", 2.0f, 40.0, -3.0 },
+        { "Place_LoMid", 4.0f, 500.0, 5.0 },
+        { "Place_HiMid", 2.0f, 3000.0, -5.0 },
+        { "Place_High", 4.0f, 10000.0, 5.0 },
+        { "Place_HP", 2.0f, 20.0, 3.0 },
+        { "Place_LP", 4.0f, 21000.0, 2.0 },
     };
 
     VorlaAudioProcessor p;

@@ -137,6 +137,25 @@ const Change changes[] = {
           p.auditionStage = loMidStage;
       },
       [] (VorlaAudioProcessor& p, double x) { setPlain (p, "Freq_LoMid", logBetween (300.0f, 3000.0f, x)); }, false },
+    // The tone is the same in both channels: it has no side, and the left is what is measured.
+    { "a bell +12 dB at 1 kHz placed on the side and back",
+      [] (VorlaAudioProcessor& p)
+      {
+          setPlain (p, "Band_LoMid", 1.0f);
+          setPlain (p, "Freq_LoMid", 1000.0f);
+          setPlain (p, "Gain_LoMid", 12.0f);
+      },
+      [] (VorlaAudioProcessor& p, double x) { setPlain (p, "Place_LoMid", x >= 0.25 && x < 0.75 ? 2.0f : 0.0f); },
+      true },
+    { "high-pass 48 dB/oct at 900 Hz placed mid, left, right",
+      [] (VorlaAudioProcessor& p)
+      {
+          setPlain (p, "Band_HP", 1.0f);
+          setPlain (p, "Freq_HP", 900.0f);
+          setPlain (p, "Order_HP", 7.0f);
+      },
+      [] (VorlaAudioProcessor& p, double x) { setPlain (p, "Place_HP", x < 0.33 ? 1.0f : x < 0.66 ? 3.0f : 4.0f); },
+      true },
 };
 } // namespace
 

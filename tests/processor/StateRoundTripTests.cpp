@@ -85,5 +85,9 @@ TEST (StateRoundTrip, StatesWrittenByEarlierBuildsRestore)
         for (const auto& [id, expected] : row.plain)
             EXPECT_NEAR (plainValue (p, id), expected, 1.0e-3f * std::max (1.0f, std::abs (expected)))
                 << row.file << ", " << id;
+
+        // They hold no placements: every stage works in stereo, whatever the instance had.
+        for (const char* id : { "Place_Low", "Place_LoMid", "Place_HiMid", "Place_High", "Place_HP", "Place_LP" })
+            EXPECT_EQ (param (p, id).getCurrentValueAsText(), "Stereo") << row.file << ", " << id;
     }
 }

@@ -68,9 +68,9 @@ TEST (SavedState, IsMagicLengthOneLineXmlAndAZeroByte)
 
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
-    ASSERT_EQ (xml->getNumChildElements(), 24);
+    ASSERT_EQ (xml->getNumChildElements(), 30);
 
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < 30; ++i)
     {
         auto* child = xml->getChildElement (i);
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p.getParameters()[i]);
@@ -127,7 +127,7 @@ TEST (SavedState, RestoresEveryParameterExactlyAndTellsTheHost)
 
     EXPECT_EQ (normalisedValues (restored), saved);
     EXPECT_EQ (restored.guiSize.load(), 1.5f);
-    EXPECT_EQ (counter.changed.size(), 24u);
+    EXPECT_EQ (counter.changed.size(), 30u);
 }
 
 TEST (SavedState, IgnoresMalformedBlobsAndChangesNothing)

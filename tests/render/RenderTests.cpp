@@ -63,6 +63,27 @@ TEST (Render, FiltersAnImpulseFileAsTheDesignSaysInEveryFormatAndRate)
     }
 }
 
+TEST (Render, PlacesABandByTheNameOfItsPlacement)
+{
+    Scratch scratch;
+    const auto in = scratch / "impulse.wav", out = scratch / "filtered.wav";
+    writeWav (in, impulse (2, 4800), 48000.0, 32);
+
+    const auto run = render ({ in.getFullPathName(), out.getFullPathName(), "--set", "Band_HiMid=on", "--set",
+                               "Gain_HiMid=9", "--set", "Place_HiMid=Right" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto original = readWav (in), result = readWav (out);
+    const auto sameChannel = [&] (int c)
+    {
+        return std::equal (original.samples.getReadPointer (c), original.samples.getReadPointer (c) + 4800,
+                           result.samples.getReadPointer (c));
+    };
+
+    EXPECT_TRUE (sameChannel (0)) << "the left is left alone";
+    EXPECT_FALSE (sameChannel (1)) << "the right is filtered";
+}
+
 TEST (Render, RefusesBadInputWithOneLineAndLeavesNoFileBehind)
 {
     Scratch scratch;
@@ -96,6 +117,7 @@ TEST (Render, RefusesBadInputWithOneLineAndLeavesNoFileBehind)
         { "value out of range", { path ("in.wav"), path ("out.wav"), "--set", "Q_Low=40" }, "outside" },
         { "not a slope", { path ("in.wav"), path ("out.wav"), "--set", "Order_LP=20" }, "steps of 6" },
         { "switch word", { path ("in.wav"), path ("out.wav"), "--set", "Band_LP=yes" }, "on or off" },
+        { "placement word", { path ("in.wav"), path ("out.wav"), "--set", "Place_HP=middle" }, "stereo, mid, side" },
         { "corrupt state", { path ("in.wav"), path ("out.wav"), "--state", path ("broken.state") }, "not a state" },
         { "missing state", { path ("in.wav"), path ("out.wav"), "--state", path ("none.state") }, "cannot read" },
         { "endless state", { path ("in.wav"), path ("out.wav"), "--state", "/dev/zero" }, "larger than any state" },
@@ -171,11 +193,14 @@ TEST (Render, ListsEveryParameterWithItsTextRangeAndDefault)
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto lines = juce::StringArray::fromLines (run.output.trim());
-    ASSERT_EQ (lines.size(), 24) << run.output;
+    ASSERT_EQ (lines.size(), 30) << run.output;
     EXPECT_TRUE (lines[1].startsWith ("Freq_Low") && lines[1].contains ("100.00 Hz") &&
                  lines[1].contains ("20.00 .. 20000.00"))
         << lines[1];
     EXPECT_TRUE (lines[23].startsWith ("Order_LP") && lines[23].contains ("6 .. 48")) << lines[23];
+    EXPECT_TRUE (lines[29].startsWith ("Place_LP") && lines[29].contains ("Stereo|Mid|Side|Left|Right") &&
+                 lines[29].contains ("default Stereo"))
+        << lines[29];
 }
 
 TEST (Render, APresetRendersAsItsValuesSetOneByOneAndSetOverridesIt)

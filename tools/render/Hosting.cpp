@@ -112,8 +112,19 @@ void applySetting (juce::AudioPluginInstance& plugin, const juce::String& settin
         fail ("unknown parameter '" + id + "' (--list shows them)");
 
     float normalised = 0.0f;
+    const int index = ParameterIds::indexOf (id.toStdString());
 
-    if (isSwitch (id))
+    if (ParameterIds::isPlacement (index))
+    {
+        const juce::StringArray choices (ParameterIds::placementNames, ParameterIds::numPlacements);
+        const int choice = choices.indexOf (text, true);
+
+        if (choice < 0)
+            fail (id + "=" + text + ": a placement takes " + choices.joinIntoString (", ").toLowerCase());
+
+        normalised = static_cast<float> (choice) / static_cast<float> (ParameterIds::numPlacements - 1);
+    }
+    else if (isSwitch (id))
     {
         const auto word = text.toLowerCase();
 

@@ -17,7 +17,8 @@ const char* const usageText =
                                             write each factory preset as DIR/NAME.vstpreset
 
   --set ID=VALUE     set a parameter the way a host does: Freq_LoMid=2.5k, Gain_Low=-3,
-                     Q_High=1.4, Order_HP=24 (dB/oct), Band_High=on; may be repeated
+                     Q_High=1.4, Order_HP=24 (dB/oct), Band_High=on, Place_HP=side
+                     (stereo, mid, side, left or right); may be repeated
   --preset NAME      start from a factory preset (--list-presets shows them); --set
                      options change single values of it
   --state FILE       start from a saved state (as written by --save-state, or a DAW's)

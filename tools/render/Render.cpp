@@ -5,6 +5,7 @@
 #include "Filtering.h"
 #include "Hosting.h"
 #include "Options.h"
+#include "ParameterIds.h"
 #include "Plot.h"
 #include "Presets.h"
 
@@ -63,10 +64,18 @@ void listParameters (const Options& o)
     auto plugin = loadPlugin (findPlugin (o.plugin), 48000.0, o.block, 2);
 
     for (auto* p : ownParameters (*plugin))
+    {
+        // A choice lists its names; a range, its ends.
+        const bool isChoice = ParameterIds::isPlacement (ParameterIds::indexOf (p->getName (100).toStdString()));
+        const auto range = isChoice ? "choices " + juce::StringArray (ParameterIds::placementNames,
+                                                                      ParameterIds::numPlacements)
+                                                       .joinIntoString ("|")
+                                    : "range " + p->getText (0.0f, 100) + " .. " + p->getText (1.0f, 100);
+
         std::cout << p->getName (100).paddedRight (' ', 12)
-                  << (p->getCurrentValueAsText() + " " + p->getLabel()).trim().paddedRight (' ', 14) << "range "
-                  << (p->getText (0.0f, 100) + " .. " + p->getText (1.0f, 100)).paddedRight (' ', 20) << "default "
-                  << p->getText (p->getDefaultValue(), 100) << "\n";
+                  << (p->getCurrentValueAsText() + " " + p->getLabel()).trim().paddedRight (' ', 14)
+                  << range.paddedRight (' ', 34) << "default " << p->getText (p->getDefaultValue(), 100) << "\n";
+    }
 }
 
 /** What a plot shows: the file, and the preset or the settings it was made with. */
