@@ -34,7 +34,11 @@ enum class Stages
     oneBand,
     fourBands,
     cutFiltersOnly,
-    fullChain
+    fullChain,
+    /** The full chain with the stages placed apart: high-pass on the side, low-pass on the left,
+        Low on the mid, LoMid in stereo, HiMid on the right, High on the side, so that the
+        channels change between left/right and mid/side five times. */
+    fullChainPlaced
 };
 
 /** A prepared processor with the given stages on: the full chain is both cut filters at
@@ -54,11 +58,27 @@ struct Rig
         if (stages == Stages::oneBand)
             on (processor.band (1).enabled);
 
-        if (stages == Stages::fourBands || stages == Stages::fullChain)
+        const bool full = stages == Stages::fullChain || stages == Stages::fullChainPlaced;
+
+        if (stages == Stages::fourBands || full)
             for (int b = 0; b < 4; ++b)
                 on (processor.band (b).enabled);
 
-        if (stages == Stages::fullChain || stages == Stages::cutFiltersOnly)
+        if (stages == Stages::fullChainPlaced)
+        {
+            const auto place = [] (juce::RangedAudioParameter& p, int choice)
+            {
+                p.setValueNotifyingHost (p.convertTo0to1 (static_cast<float> (choice)));
+            };
+            const int side = 2, left = 3, right = 4, mid = 1;
+            place (processor.highPass().place, side);
+            place (processor.lowPass().place, left);
+            place (processor.band (0).place, mid);
+            place (processor.band (2).place, right);
+            place (processor.band (3).place, side);
+        }
+
+        if (full || stages == Stages::cutFiltersOnly)
             for (const auto& cut : { processor.highPass(), processor.lowPass() })
             {
                 on (cut.enabled);
@@ -186,6 +206,10 @@ void BM_Baseline_JuceIir12PerChannel (benchmark::State& state)
 void BM_FullChain (benchmark::State& state)
 {
     runProcessor (state, Stages::fullChain);
+}
+void BM_FullChainMixedPlacements (benchmark::State& state)
+{
+    runProcessor (state, Stages::fullChainPlaced);
 }
 void BM_FourBands (benchmark::State& state)
 {
@@ -340,6 +364,7 @@ void BM_AnalyserFrameAnalysedAndPainted (benchmark::State& state)
 
 BENCHMARK (BM_Baseline_JuceIir12PerChannel);
 BENCHMARK (BM_FullChain);
+BENCHMARK (BM_FullChainMixedPlacements);
 BENCHMARK (BM_FourBands);
 BENCHMARK (BM_OneBand);
 BENCHMARK (BM_CutFiltersOnly);

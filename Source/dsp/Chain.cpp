@@ -64,31 +64,35 @@ void runKernel (ChainInstructions kernel, detail::ChainLanes& l, float* left, fl
 #endif
 }
 
-/** The scale of a mix's sum and difference; 0 for none. */
-float mixScaleOf (ChannelMix mix) noexcept
-{
-    return mix == ChannelMix::toMidSide ? 0.5f : mix == ChannelMix::toLeftRight ? 1.0f : 0.0f;
-}
-
-/** Mixes a block of both channels in place, sample by sample as the kernel's lanes do. */
-void mixChannels (float* left, float* right, int numSamples, float scale) noexcept
+/** Turns a block of both channels into their sum and difference, sample by sample as the kernel's
+    lanes do, then scales them by `scale`. The chain mixes without halving (a power of two, so every
+    sample on the way is exactly twice what it would be) and halves once at its end. */
+void mixChannels (float* left, float* right, int numSamples, bool mix, float scale) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
         const float a = left[i], b = right[i];
-        left[i] = (a + b) * scale;
-        right[i] = (a - b) * scale;
+        left[i] = (mix ? a + b : a) * scale;
+        right[i] = (mix ? a - b : b) * scale;
     }
 }
 
-/** Whether the channels are mid and side after the chain's last mix. */
-bool endsInMidSide (const ChainSection* sections, int count) noexcept
+/** After the chain's last section: back to left and right where it ended in mid and side, and
+    each mix to mid and side's doubling undone. */
+void finishMixes (const ChainSection* sections, int count, float* left, float* right, int numSamples) noexcept
 {
-    for (int k = count; --k >= 0;)
-        if (sections[k].mix != ChannelMix::none)
-            return sections[k].mix == ChannelMix::toMidSide;
+    int doublings = 0;
+    bool midSide = false;
 
-    return false;
+    for (int k = 0; k < count; ++k)
+        if (sections[k].mix != ChannelMix::none)
+        {
+            midSide = sections[k].mix == ChannelMix::toMidSide;
+            doublings += midSide ? 1 : 0;
+        }
+
+    if (doublings > 0 || midSide)
+        mixChannels (left, right, numSamples, midSide, std::ldexp (1.0f, -doublings));
 }
 
 /** Calls f (p, k, c) for every position p of the kernel's vectors, p holding section k (perhaps
@@ -141,7 +145,7 @@ void processChainInTurn (const ChainSection* sections, int count, float* left, f
         const auto& section = sections[k];
 
         if (right != nullptr && section.mix != ChannelMix::none)
-            mixChannels (left, right, numSamples, mixScaleOf (section.mix));
+            mixChannels (left, right, numSamples, true, 1.0f);
 
         for (int c = 0; c < (right != nullptr ? 2 : 1); ++c)
         {
@@ -158,8 +162,8 @@ void processChainInTurn (const ChainSection* sections, int count, float* left, f
         }
     }
 
-    if (right != nullptr && endsInMidSide (sections, count))
-        mixChannels (left, right, numSamples, mixScaleOf (ChannelMix::toLeftRight));
+    if (right != nullptr)
+        finishMixes (sections, count, left, right, numSamples);
 }
 
 void processChain (const ChainSection* sections, int count, float* left, float* right, int numSamples,
@@ -236,7 +240,7 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     forEachPosition (l,
                      [&] (int p, int k, int c)
                      {
-                         l.mixScale[p] = k < count ? mixScaleOf (sections[k].mix) : 0.0f;
+                         l.mixes[p] = k < count && sections[k].mix != ChannelMix::none ? 1.0f : 0.0f;
                          l.bypass[p] = k < count && sections[k].states[c] == nullptr ? 1.0f : 0.0f;
 
                          if (k >= count)
@@ -284,8 +288,8 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
                          *sections[k].states[c] = finite ? state : SectionState {};
                      });
 
-    if (routed && endsInMidSide (sections, count))
-        mixChannels (left, right, numSamples, mixScaleOf (ChannelMix::toLeftRight));
+    if (routed)
+        finishMixes (sections, count, left, right, numSamples);
 }
 
 bool chainInstructionsAvailable (ChainInstructions instructions) noexcept

@@ -55,9 +55,9 @@ struct ChainLanes
     /** Each step's e, per step modulo the skew, where the kernel has too few registers to hold
         e1 and e2 beside u and s: the two steps before are e1 and e2. */
     alignas (64) float history[chainSkew][maxLanes];
-    /** Where `routed`: the ChannelMix before each lane's section, as the scale of its sum and
-        difference (0 none, 0.5 to mid and side, 1 back to left and right) ... */
-    alignas (64) float mixScale[maxLanes];
+    /** Where `routed`: non-zero where the two channels become their sum and difference before
+        the lane's section (processChain halves what needs halving after the chain) ... */
+    alignas (64) float mixes[maxLanes];
     /** ... and non-zero where the lane's section passes its channel through untouched. */
     alignas (64) float bypass[maxLanes];
 

@@ -90,17 +90,13 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
         }
     }
 
-    // Where routed: each vector's mix (the same in both groups) and which lanes pass through.
-    alignas (64) float mixScale[width * numVectors] {};
+    // Where routed: which lanes mix the channels (the same in both groups) and which pass through.
     xsimd::batch_bool<float, Arch> mixes[numVectors], passes[allVectors];
 
     if constexpr (routed)
     {
         for (std::size_t j = 0; j < numVectors; ++j)
-        {
-            load (l.mixScale, j).store_aligned (mixScale + j * width);
-            mixes[j] = load (mixScale, j) != Batch (0.0f);
-        }
+            mixes[j] = load (l.mixes, j) != Batch (0.0f);
 
         for (std::size_t v = 0; v < allVectors; ++v)
             passes[v] = load (l.bypass, v) != Batch (0.0f);
@@ -177,15 +173,15 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
 
         if constexpr (routed)
         {
-            // The two channels of a section, in the same lane of their groups' vectors, mixed as
-            // the plain chain mixes a pair of samples: sum and difference, then the scale.
+            // The two channels of a section, in the same lane of their groups' vectors, become
+            // their sum and difference where it mixes them, as the plain chain mixes a pair.
             forEachIndex<numVectors> (
                 [&] (auto vector) VORLA_ALWAYS_INLINE
                 {
                     constexpr std::size_t j = decltype (vector)::value;
-                    const Batch a = x[j], b = x[numVectors + j], scale = load (mixScale, j);
-                    x[j] = xsimd::select (mixes[j], (a + b) * scale, a);
-                    x[numVectors + j] = xsimd::select (mixes[j], (a - b) * scale, b);
+                    const Batch a = x[j], b = x[numVectors + j];
+                    x[j] = xsimd::select (mixes[j], a + b, a);
+                    x[numVectors + j] = xsimd::select (mixes[j], a - b, b);
                 });
         }
 
