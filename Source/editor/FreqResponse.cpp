@@ -1,6 +1,7 @@
 #include "FreqResponse.h"
 
 #include "PanelLayout.h"
+#include "PlacementMarks.h"
 #include "PluginProcessor.h"
 #include "Widgets.h"
 
@@ -49,13 +50,13 @@ VLFreqResponse::VLFreqResponse (VorlaAudioProcessor& p) : processor (p)
         const auto i = static_cast<size_t> (b);
         handles.add (new Handle (this, juce::Colour (PanelLayout::bandColours[b]),
                                  { Setting::firstBandStage + b, bandDb[i], bandPaths[i] }, &band.enabled, &band.freq,
-                                 &band.gain, &band.q));
+                                 &band.gain, &band.q, &band.place));
     }
 
     const juce::Colour cut (PanelLayout::cutColour);
     const auto addCut = [&] (const VorlaAudioProcessor::CutParameters& filter, Handle::Curve curve)
     {
-        handles.add (new Handle (this, cut, curve, &filter.enabled, &filter.freq, nullptr, &filter.order));
+        handles.add (new Handle (this, cut, curve, &filter.enabled, &filter.freq, nullptr, &filter.order, &filter.place));
     };
 
     addCut (p.highPass(), { Setting::hpStage, hpDb, hpPath });
@@ -107,7 +108,7 @@ void VLFreqResponse::resized()
 {
     const auto width = static_cast<size_t> (juce::jmax (0, getWidth()));
 
-    for (auto* array : { &pointFreqs, &pointSin2, &sumDb, &hpDb, &lpDb, &auditionDb })
+    for (auto* array : { &pointFreqs, &pointSin2, &sumDb, &secondDb, &hpDb, &lpDb, &auditionDb })
         array->assign (width, 0.0f);
 
     for (auto& band : bandDb)
@@ -190,8 +191,8 @@ void VLFreqResponse::updateFreqRes()
             handle->curve.path.clear();
 
         auditionPath.clear();
-
         sumPath.clear();
+        secondPath.clear();
         return;
     }
 
@@ -229,7 +230,22 @@ void VLFreqResponse::updateFreqRes()
     cascade (coefficients.hp, hpDb);
     cascade (coefficients.lp, lpDb);
 
+    // Where stages are placed apart, a curve for each channel of the pair they work on: the mid
+    // (or left) takes the stages in stereo and on it, the side (or right) the stereo ones and its own.
+    using FilterStage::Placement;
+    bool placed[5] {};
+
+    for (int stage = 0; stage < FilterStage::Setting::numStages; ++stage)
+        if (drawn.isOn (stage))
+            placed[static_cast<int> (drawn.place[stage])] = true;
+
+    const bool apart = placed[1] || placed[2] || placed[3] || placed[4];
+    const bool midSide = placed[1] || placed[2], leftRight = placed[3] || placed[4];
+    firstLetters = apart ? juce::String (midSide ? "M" : "") + (leftRight || ! midSide ? "L" : "") : juce::String();
+    secondLetters = apart ? juce::String (midSide ? "S" : "") + (leftRight || ! midSide ? "R" : "") : juce::String();
+
     std::fill (sumDb.begin(), sumDb.begin() + n, 0.0f);
+    std::fill (secondDb.begin(), secondDb.begin() + n, 0.0f);
 
     for (auto* handle : handles)
     {
@@ -237,12 +253,26 @@ void VLFreqResponse::updateFreqRes()
         powerToDb (values, n, 0.0f);
         fillPathFromData (handle->curve.path, values.data(), n);
 
-        if (drawn.isOn (handle->curve.stage))
-            for (int i = 0; i < n; ++i)
-                sumDb[(size_t) i] += values[(size_t) i];
+        if (! drawn.isOn (handle->curve.stage))
+            continue;
+
+        const auto where = drawn.place[handle->curve.stage];
+        const bool first = where == Placement::stereo || where == Placement::mid || where == Placement::left;
+        const bool second = where == Placement::stereo || where == Placement::side || where == Placement::right;
+
+        for (int i = 0; i < n; ++i)
+        {
+            sumDb[(size_t) i] += first ? values[(size_t) i] : 0.0f;
+            secondDb[(size_t) i] += second ? values[(size_t) i] : 0.0f;
+        }
     }
 
     fillPathFromData (sumPath, sumDb.data(), n);
+    secondPath.clear();
+
+    if (apart)
+        fillPathFromData (secondPath, secondDb.data(), n);
+
     auditionPath.clear();
 
     for (const auto* handle : handles)
@@ -390,8 +420,19 @@ void VLFreqResponse::paint (juce::Graphics& g)
                 g.strokePath (auditionPath, juce::PathStrokeType (2.0f * hairline));
             }
 
-        g.setColour (juce::Colours::white);
-        g.strokePath (sumPath, juce::PathStrokeType (hairline));
+        if (secondPath.isEmpty())
+        {
+            g.setColour (juce::Colours::white);
+            g.strokePath (sumPath, juce::PathStrokeType (hairline));
+        }
+        else
+        {
+            g.setColour (juce::Colour (PanelLayout::secondChannelCurve));
+            g.strokePath (secondPath, juce::PathStrokeType (hairline));
+            g.setColour (juce::Colour (PanelLayout::firstChannelCurve));
+            g.strokePath (sumPath, juce::PathStrokeType (hairline));
+            PlacementMarks::drawLegend (g, firstLetters, secondLetters, plot.toFloat(), s);
+        }
     }
 
     g.setColour (bright);
@@ -401,7 +442,8 @@ void VLFreqResponse::paint (juce::Graphics& g)
 //==============================================================================
 VLFreqResponse::Handle::Handle (VLFreqResponse* ownerDisplay, juce::Colour filterColour, Curve filterCurve,
                                 juce::AudioProcessorParameter* enabled, juce::AudioProcessorParameter* freq,
-                                juce::AudioProcessorParameter* gain, juce::AudioProcessorParameter* q)
+                                juce::AudioProcessorParameter* gain, juce::AudioProcessorParameter* q,
+                                juce::RangedAudioParameter* place)
     : owner (ownerDisplay),
       curve (filterCurve),
       freqRange (ownerDisplay->processor.freqRange),
@@ -411,6 +453,7 @@ VLFreqResponse::Handle::Handle (VLFreqResponse* ownerDisplay, juce::Colour filte
       freqParam (freq),
       gainParam (gain),
       qParam (q),
+      placeParam (place),
       colour (filterColour)
 {
 }
@@ -430,8 +473,43 @@ bool VLFreqResponse::Handle::isOn() const noexcept
     return enabledParam->getValue() > 0.5f;
 }
 
+FilterStage::Placement VLFreqResponse::Handle::placement() const noexcept
+{
+    const auto choice = juce::roundToInt (placeParam->convertFrom0to1 (placeParam->getValue()));
+    return static_cast<FilterStage::Placement> (juce::jlimit (0, ParameterIds::numPlacements - 1, choice));
+}
+
+void VLFreqResponse::Handle::showPlacementMenu()
+{
+    juce::PopupMenu menu;
+    const int current = static_cast<int> (placement());
+    // The menu answers later; by then the editor may be closed, and this handle with it.
+    const juce::Component::SafePointer<Handle> alive (this);
+
+    for (int choice = 0; choice < ParameterIds::numPlacements; ++choice)
+        menu.addItem (ParameterIds::placementNames[choice], true, choice == current,
+                      [alive, choice]
+                      {
+                          if (alive != nullptr)
+                          {
+                              setParameterInOneGesture (*alive->placeParam,
+                                                        alive->placeParam->convertTo0to1 (static_cast<float> (choice)));
+                              alive->owner->updateFreqRes();
+                              alive->owner->repaint();
+                          }
+                      });
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this));
+}
+
 void VLFreqResponse::Handle::mouseDown (const juce::MouseEvent& e)
 {
+    if (e.mods.isPopupMenu())
+    {
+        showPlacementMenu();
+        return;
+    }
+
     // Alt listens to the filter without switching it on; a plain press switches it on.
     if (e.mods.isAltDown())
         setAuditioning (true);
@@ -456,6 +534,10 @@ void VLFreqResponse::Handle::mouseDown (const juce::MouseEvent& e)
 
 void VLFreqResponse::Handle::mouseDrag (const juce::MouseEvent& e)
 {
+    // A right-click's menu began no drag.
+    if (! isDragging)
+        return;
+
     // The pointer's movement since the last event, in display pixels (the handle itself moves).
     const auto at = e.getEventRelativeTo (owner).position;
     const float speed = dragSpeed * (e.mods.isShiftDown() ? fineDragFactor : 1.0f);
@@ -524,7 +606,7 @@ void VLFreqResponse::Handle::setAuditioning (bool on)
 void VLFreqResponse::Handle::mouseDoubleClick (const juce::MouseEvent& e)
 {
     // Listening twice in a row switches nothing.
-    if (isOn() && ! e.mods.isAltDown())
+    if (isOn() && ! e.mods.isAltDown() && ! e.mods.isPopupMenu())
         setParameterInOneGesture (*enabledParam, 0.0f);
 }
 
@@ -605,9 +687,29 @@ void VLFreqResponse::Handle::paint (juce::Graphics& g)
         g.fillEllipse (bounds);
         g.setColour (juce::Colours::white);
         g.drawEllipse (bounds.reduced (0.5f), 1.0f);
+        paintPlacement (g);
         return;
     }
 
     g.setColour (colour.withAlpha (static_cast<juce::uint8> (isOn() ? 0xff : 0x7f)));
     g.fillEllipse (bounds);
+    paintPlacement (g);
+}
+
+void VLFreqResponse::Handle::paintPlacement (juce::Graphics& g)
+{
+    const char* letter = PlacementMarks::letterOf (placement());
+    const int pixel = PlacementMarks::letterPixel (g, owner->scale());
+    const auto size = PlacementMarks::measure (letter) * pixel;
+
+    if (size.x == 0)
+        return;
+
+    // Centred on the handle in whole device pixels, dark on its colour.
+    const float d = devicePixelsPerUnit (g);
+    const auto centre = getLocalBounds().toFloat().getCentre();
+    g.setColour (juce::Colour (0xff1a1a1a));
+    PlacementMarks::draw (g, letter,
+                          { centre.x - static_cast<float> (size.x / 2) / d, centre.y - static_cast<float> (size.y / 2) / d },
+                          pixel);
 }

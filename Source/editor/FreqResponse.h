@@ -25,7 +25,8 @@ class VLFreqResponse : public juce::Component, public juce::Timer, public juce::
 {
 public:
     /** The round marker of one band or cut filter: press switches it on, double-click off, drag
-        moves frequency (and a band's gain), the wheel changes Q or slope.
+        moves frequency (and a band's gain), the wheel changes Q or slope, a right-click offers
+        where in the stereo picture it works; a letter on it says where, unless in stereo.
     */
     class Handle : public juce::Component
     {
@@ -41,7 +42,7 @@ public:
 
         Handle (VLFreqResponse* owner, juce::Colour colour, Curve curve, juce::AudioProcessorParameter* enabled,
                 juce::AudioProcessorParameter* freq, juce::AudioProcessorParameter* gain,
-                juce::AudioProcessorParameter* q);
+                juce::AudioProcessorParameter* q, juce::RangedAudioParameter* place);
         ~Handle() override;
 
         void mouseDown (const juce::MouseEvent&) override;
@@ -57,6 +58,10 @@ public:
         void endDragGestures();
         /** Whether the output is what this filter works on alone, while Alt held it pressed. */
         bool isAuditioning() const noexcept { return auditioning; }
+        /** Where in the stereo picture the filter works. */
+        FilterStage::Placement placement() const noexcept;
+        /** Offers the placements in a menu; the one chosen is set in one gesture. */
+        void showPlacementMenu();
 
         VLFreqResponse* owner;
         Curve curve;
@@ -65,6 +70,7 @@ public:
         juce::AudioProcessorParameter* freqParam;
         juce::AudioProcessorParameter* gainParam;
         juce::AudioProcessorParameter* qParam;
+        juce::RangedAudioParameter* placeParam;
         juce::Point<int> downPos;
         bool isDragging = false;
         float dragSpeed = 0.25f;
@@ -89,6 +95,8 @@ public:
         bool auditioning = false;
 
         void setAuditioning (bool on);
+        /** The placement's letter, centred on the handle. */
+        void paintPlacement (juce::Graphics&);
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Handle)
     };
@@ -141,6 +149,12 @@ public:
 
     std::array<juce::Path, 4> bandPaths;
     juce::Path hpPath, lpPath, sumPath;
+    /** Where stages are placed apart, `sumDb` and `sumPath` are the mid's or left's total and these
+        the side's or right's, named in the legend by the letters of the placements each shows;
+        otherwise these are empty. */
+    std::vector<float> secondDb;
+    juce::Path secondPath;
+    juce::String firstLetters, secondLetters;
     /** What the held handle's filter works on, while it is auditioned; empty otherwise. */
     std::vector<float> auditionDb;
     juce::Path auditionPath;

@@ -43,6 +43,8 @@ constexpr Point loShelfSwitch { columnX[0], shelfSwitchY }, hiShelfSwitch { colu
 /** Colours (ARGB) that mean a filter wherever it appears: knob faces, toggles, handles, curves. */
 constexpr std::uint32_t bandColours[4] = { 0xffcc5555, 0xffcc9911, 0xff55ccaa, 0xff1177cc };
 constexpr std::uint32_t cutColour = 0xffbbbbbb;
+/** Where stages are placed apart, the total curve of the mid or left and that of the side or right. */
+constexpr std::uint32_t firstChannelCurve = 0xffffd27a, secondChannelCurve = 0xff8fcfff;
 
 /** The spectrum analyser behind the curves: the output a muted slate fill under a slightly
     brighter edge, the input a thin light-grey line; quiet enough that curves and handles lead. */

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -269,5 +270,40 @@ TEST (Placement, OnOneChannelLeavesItAloneOnlyForASideStage)
         SCOPED_TRACE (nameOf (where));
         const auto out = run (oneBell (where), in, true);
         EXPECT_TRUE (same (out.left, where == Placement::side ? in.left : stereoBell.left));
+    }
+}
+
+TEST (Placement, IsHeardAloneWhereTheStageWorks)
+{
+    // After the 10 ms fade into the audition: which channels still carry sound.
+    struct Row
+    {
+        Placement where;
+        float rightIs;
+        bool leftSounds, rightSounds;
+    };
+
+    const Row rows[] = {
+        { Placement::side, 1.0f, false, false }, // a signal in both channels has no side
+        { Placement::mid, -1.0f, false, false }, // nor one in opposite phase a mid
+        { Placement::side, -1.0f, true, true },  { Placement::mid, 1.0f, true, true },
+        { Placement::left, 0.0f, true, false },  { Placement::right, 0.0f, false, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (std::string (nameOf (row.where)) + ", right = " + std::to_string (row.rightIs) + " x left");
+        Engine engine;
+        engine.audition (Setting::firstBandStage + 1);
+        auto x = input (row.rightIs);
+        engine.process (oneBell (row.where), x.left.data(), x.right.data(), length);
+
+        const auto sounds = [] (const std::vector<float>& channel)
+        {
+            return std::any_of (channel.begin() + 600, channel.end(), [] (float v) { return v != 0.0f; });
+        };
+
+        EXPECT_EQ (sounds (x.left), row.leftSounds);
+        EXPECT_EQ (sounds (x.right), row.rightSounds);
     }
 }

@@ -242,6 +242,111 @@ TEST_F (EditorWindowTest, AHandleHeldWithAltIsHeardAloneUntilReleasedAndAPlainPr
     EXPECT_EQ (w.processor.auditionStage.load(), -1);
 }
 
+namespace
+{
+/** The open menu's item `text`, as the accessibility tree names it; null when none shows. */
+juce::Component* menuItem (const juce::String& text)
+{
+    std::function<juce::Component*(juce::Component&)> find = [&] (juce::Component& c) -> juce::Component*
+    {
+        if (auto* handler = c.getAccessibilityHandler())
+            if (handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
+                return &c;
+
+        for (auto* child : c.getChildren())
+            if (auto* found = find (*child))
+                return found;
+
+        return nullptr;
+    };
+
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* found = find (*juce::Desktop::getInstance().getComponent (i)))
+            return found;
+
+    return nullptr;
+}
+
+/** What a host hears of one parameter: its changes and gestures. */
+struct HostEar : juce::AudioProcessorListener
+{
+    explicit HostEar (int index) : watched (index) {}
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changes += index == watched; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        begun += index == watched;
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        ended += index == watched && begun > ended;
+    }
+
+    int watched, changes = 0, begun = 0, ended = 0;
+};
+} // namespace
+
+TEST_F (EditorWindowTest, ARightClickOnAHandlePlacesItsBandAndTheHandleSaysWhere)
+{
+    EditorWindow w;
+    auto& display = w.editor->freqResponse;
+    auto& handle = *display.handles[1];
+    setPlain (w.processor, "Band_LoMid", 1.0f);
+    setPlain (w.processor, "Gain_LoMid", 9.0f);
+    settle (120);
+
+    const auto at = EditorWindow::centreOf (handle);
+    vorla::x::moveTo (at.x, at.y);
+    settle();
+    const auto darkPixels = [&]
+    {
+        // The letter is drawn dark on the handle's colour, which is not dark.
+        const auto image = handle.createComponentSnapshot (handle.getLocalBounds());
+        int dark = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+                dark += pixel.getAlpha() > 0xf0 && pixel.getBrightness() < 0.2f;
+            }
+
+        return dark;
+    };
+    ASSERT_EQ (darkPixels(), 0) << "a band in stereo carries no letter";
+    ASSERT_TRUE (display.secondPath.isEmpty());
+
+    HostEar ear (ParameterIds::bandPlace (1));
+    w.processor.addListener (&ear);
+    vorla::x::click (at.x, at.y, 3);
+    settle (300);
+
+    auto* side = menuItem ("Side");
+    ASSERT_NE (side, nullptr) << "the placements' menu";
+    EXPECT_EQ (plainValue (w.processor, "Band_LoMid"), 1.0f) << "a right-click switches nothing";
+    const auto item = side->getScreenBounds().getCentre();
+    vorla::x::moveTo (item.x, item.y);
+    settle (100);
+    vorla::x::click (item.x, item.y);
+    settle (300);
+    w.processor.removeListener (&ear);
+
+    EXPECT_EQ (param (w.processor, "Place_LoMid").getCurrentValueAsText(), "Side");
+    EXPECT_EQ (ear.begun, 1);
+    EXPECT_EQ (ear.ended, 1);
+    EXPECT_GE (ear.changes, 1);
+    EXPECT_EQ (menuItem ("Side"), nullptr) << "the menu closes";
+
+    // Back over the handle: it carries its letter, and the display parts its curve in two.
+    const auto moved = EditorWindow::centreOf (handle);
+    vorla::x::moveTo (moved.x, moved.y);
+    settle();
+    EXPECT_GT (darkPixels(), 4);
+    EXPECT_FALSE (display.secondPath.isEmpty());
+    EXPECT_EQ (display.firstLetters, "M");
+    EXPECT_EQ (display.secondLetters, "S");
+}
+
 TEST_F (EditorWindowTest, ValueLabelsTakeUnitsAndEscapeCancels)
 {
     EditorWindow w;

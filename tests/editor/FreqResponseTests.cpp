@@ -186,6 +186,61 @@ TEST (ResponseDisplay, DrawsTheTotalOfWhatIsSwitchedOn)
     EXPECT_NEAR (open.totalCurve().getY(), d.yForDb (9.0f), 1.0e-3f);
 }
 
+TEST (ResponseDisplay, PartsTheTotalIntoEachChannelsWhereStagesArePlacedApart)
+{
+    OpenDisplay open;
+    auto& d = open.display();
+
+    // A +9 dB bell and a -6 dB bell, both in stereo: one total, as ever.
+    for (const auto& [id, value] : { std::pair { "Band_LoMid", 1.0f }, { "Freq_LoMid", 300.0f }, { "Gain_LoMid", 9.0f },
+                                     { "Band_HiMid", 1.0f }, { "Freq_HiMid", 5000.0f }, { "Gain_HiMid", -6.0f } })
+        open.set (id, value);
+
+    EXPECT_TRUE (d.secondPath.isEmpty());
+    EXPECT_TRUE (d.firstLetters.isEmpty());
+
+    const auto at = [&] (const std::vector<float>& db, float freq)
+    {
+        return db[static_cast<size_t> (std::lround (d.xForFreq (freq) - d.marginXScaled()))];
+    };
+    const float both300 = at (d.sumDb, 300.0f), both5k = at (d.sumDb, 5000.0f);
+
+    // Table: the two bells' placements, and which of them each curve holds.
+    struct Row
+    {
+        float loMid, hiMid;
+        const char *first, *second;
+        bool firstHasLoMid, firstHasHiMid, secondHasLoMid, secondHasHiMid;
+    };
+
+    const Row rows[] = {
+        { 1.0f, 0.0f, "M", "S", true, true, false, true },   // mid bell, stereo bell
+        { 2.0f, 1.0f, "M", "S", false, true, true, false },  // side, mid
+        { 3.0f, 4.0f, "L", "R", true, false, false, true },  // left, right
+        { 1.0f, 4.0f, "ML", "SR", true, false, false, true }, // mid, right
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.first) + "/" + row.second + " " + juce::String (row.loMid) + " " +
+                      juce::String (row.hiMid));
+        open.set ("Place_LoMid", row.loMid);
+        open.set ("Place_HiMid", row.hiMid);
+        EXPECT_FALSE (d.secondPath.isEmpty());
+        EXPECT_EQ (d.firstLetters, row.first);
+        EXPECT_EQ (d.secondLetters, row.second);
+        EXPECT_NEAR (at (d.sumDb, 300.0f), row.firstHasLoMid ? both300 : both300 - 9.0f, 0.2f);
+        EXPECT_NEAR (at (d.sumDb, 5000.0f), row.firstHasHiMid ? both5k : both5k + 6.0f, 0.2f);
+        EXPECT_NEAR (at (d.secondDb, 300.0f), row.secondHasLoMid ? both300 : both300 - 9.0f, 0.2f);
+        EXPECT_NEAR (at (d.secondDb, 5000.0f), row.secondHasHiMid ? both5k : both5k + 6.0f, 0.2f);
+    }
+
+    // A placed stage that is off parts nothing.
+    open.set ("Band_LoMid", 0.0f);
+    open.set ("Place_HiMid", 0.0f);
+    EXPECT_TRUE (d.secondPath.isEmpty());
+}
+
 TEST (ResponseDisplay, MultipliesEverySectionOfACutFilterIntoItsCurve)
 {
     for (const int order : { 1, 2, 4, 8 })

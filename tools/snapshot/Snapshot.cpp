@@ -148,6 +148,19 @@ int main (int argc, char** argv)
     setPlain (working, id (hpFreq), 40.0f);
     setPlain (working, id (hpOrder), 3.0f);
 
+    // The same with stages placed apart: the high-pass on the side, Low on the mid, HiMid on the
+    // side, so that the display parts its curve in two and the handles carry letters.
+    VorlaAudioProcessor placed;
+    placed.setPlayConfigDetails (2, 2, 48000.0, 512);
+
+    for (int i = 0; i < bandPlace (0); ++i)
+        setPlain (placed, id (i), working.parameters.getParameter (id (i))->convertFrom0to1 (
+                                      working.parameters.getParameter (id (i))->getValue()));
+
+    setPlain (placed, id (hpPlace), 2.0f);
+    setPlain (placed, id (bandPlace (0)), 1.0f);
+    setPlain (placed, id (bandPlace (2)), 2.0f);
+
     for (float scale : { 1.0f, 1.5f })
     {
         const auto suffix = juce::String (scale > 1.0f ? "large" : "normal");
@@ -157,7 +170,10 @@ int main (int argc, char** argv)
             ! render (working, scale, 1.0f, 2, withWindow, true,
                       dir.getChildFile ("editor-working-" + suffix + ".png")) ||
             ! render (working, scale, 2.0f, 2, withWindow, true,
-                      dir.getChildFile ("editor-working-" + suffix + "-screen-scale-2.png")))
+                      dir.getChildFile ("editor-working-" + suffix + "-screen-scale-2.png")) ||
+            ! render (placed, scale, 1.0f, 2, withWindow, false, dir.getChildFile ("editor-placed-" + suffix + ".png")) ||
+            ! render (placed, scale, 2.0f, 2, withWindow, false,
+                      dir.getChildFile ("editor-placed-" + suffix + "-screen-scale-2.png")))
             return 1;
     }
 
