@@ -52,9 +52,9 @@ inline constexpr const char* placementNames[numPlacements] = { "Stereo", "Mid", 
 
 /** Every ID, by host index. */
 inline constexpr const char* ids[numParameters] = {
-    "Band_Low",   "Freq_Low",   "Q_Low",       "Gain_Low",    "Band_LoMid", "Freq_LoMid", "Q_LoMid",  "Gain_LoMid",
-    "Band_HiMid", "Freq_HiMid", "Q_HiMid",     "Gain_HiMid",  "Band_High",  "Freq_High",  "Q_High",   "Gain_High",
-    "LoShelf",    "HiShelf",    "Band_HP",     "Freq_HP",     "Order_HP",   "Band_LP",    "Freq_LP",  "Order_LP",
+    "Band_Low",   "Freq_Low",    "Q_Low",       "Gain_Low",   "Band_LoMid", "Freq_LoMid", "Q_LoMid", "Gain_LoMid",
+    "Band_HiMid", "Freq_HiMid",  "Q_HiMid",     "Gain_HiMid", "Band_High",  "Freq_High",  "Q_High",  "Gain_High",
+    "LoShelf",    "HiShelf",     "Band_HP",     "Freq_HP",    "Order_HP",   "Band_LP",    "Freq_LP", "Order_LP",
     "Place_Low",  "Place_LoMid", "Place_HiMid", "Place_High", "Place_HP",   "Place_LP",
 };
 

@@ -239,8 +239,8 @@ void Engine::startFade (const Setting& to, bool stereo) noexcept
     fade.count = 0;
     int stages[maxChainSections];
 
-    const auto add = [&] (const MZTiBiquadParams& params, const SectionState& left, const SectionState& right,
-                          int stage)
+    const auto add =
+        [&] (const MZTiBiquadParams& params, const SectionState& left, const SectionState& right, int stage)
     {
         const int k = fade.count++;
         stages[k] = stage;

@@ -56,7 +56,8 @@ VLFreqResponse::VLFreqResponse (VorlaAudioProcessor& p) : processor (p)
     const juce::Colour cut (PanelLayout::cutColour);
     const auto addCut = [&] (const VorlaAudioProcessor::CutParameters& filter, Handle::Curve curve)
     {
-        handles.add (new Handle (this, cut, curve, &filter.enabled, &filter.freq, nullptr, &filter.order, &filter.place));
+        handles.add (
+            new Handle (this, cut, curve, &filter.enabled, &filter.freq, nullptr, &filter.order, &filter.place));
     };
 
     addCut (p.highPass(), { Setting::hpStage, hpDb, hpPath });
@@ -709,7 +710,7 @@ void VLFreqResponse::Handle::paintPlacement (juce::Graphics& g)
     const float d = devicePixelsPerUnit (g);
     const auto centre = getLocalBounds().toFloat().getCentre();
     g.setColour (juce::Colour (0xff1a1a1a));
-    PlacementMarks::draw (g, letter,
-                          { centre.x - static_cast<float> (size.x / 2) / d, centre.y - static_cast<float> (size.y / 2) / d },
-                          pixel);
+    PlacementMarks::draw (
+        g, letter, { centre.x - static_cast<float> (size.x / 2) / d, centre.y - static_cast<float> (size.y / 2) / d },
+        pixel);
 }

@@ -90,16 +90,16 @@ void draw (juce::Graphics& g, const char* letters, juce::Point<float> topLeft, i
     }
 }
 
-void drawLegend (juce::Graphics& g, const juce::String& first, const juce::String& second,
-                 juce::Rectangle<float> plot, float scale)
+void drawLegend (juce::Graphics& g, const juce::String& first, const juce::String& second, juce::Rectangle<float> plot,
+                 float scale)
 {
     const int pixel = letterPixel (g, scale);
     const float unit = static_cast<float> (pixel) / devicePixelsPerUnit (g);
     const float lineLength = 6.0f * unit;
     auto at = plot.getTopLeft() + juce::Point<float> (3.0f * unit, 3.0f * unit);
 
-    for (const auto& [letters, colour] : { std::pair { first, PanelLayout::firstChannelCurve },
-                                           std::pair { second, PanelLayout::secondChannelCurve } })
+    for (const auto& [letters, colour] :
+         { std::pair { first, PanelLayout::firstChannelCurve }, std::pair { second, PanelLayout::secondChannelCurve } })
     {
         g.setColour (juce::Colour (colour));
         g.fillRect (juce::Rectangle<float> (at.x, at.y + 2.0f * unit, lineLength, unit));

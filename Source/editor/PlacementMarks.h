@@ -23,6 +23,6 @@ void draw (juce::Graphics& g, const char* letters, juce::Point<float> topLeft, i
 
 /** The legend where the curves part: a short line in each curve's colour and the letters of the
     placements it shows, at the plot's top left corner inside `plot`. */
-void drawLegend (juce::Graphics& g, const juce::String& first, const juce::String& second,
-                 juce::Rectangle<float> plot, float scale);
+void drawLegend (juce::Graphics& g, const juce::String& first, const juce::String& second, juce::Rectangle<float> plot,
+                 float scale);
 } // namespace PlacementMarks

@@ -188,13 +188,19 @@ TEST (Chain, MatchesThePlainStepBitForBit)
         { "stereo at 384 kHz, long blocks", 2, 384000.0f, { 4096, 4096, 3000 }, true, true, false },
         { "stereo, gliding towards new designs", 2, 48000.0f, sizes, false, true, false, true },
         { "mono, gliding towards new designs", 1, 44100.0f, { 64, 1, 33, 512, 4096, 31 }, false, false, false, true },
-        { "stereo, mixed to mid and side and back, some sections on one channel", 2, 48000.0f, sizes, true, true,
-          false, false, true },
+        { "stereo, mixed to mid and side and back, some sections on one channel", 2, 48000.0f, sizes, true, true, false,
+          false, true },
         { "stereo, mixed and placed, gliding", 2, 44100.0f, sizes, false, true, false, true, true },
-        { "stereo, mixed and placed, NaN in the input", 2, 48000.0f, { 512, 512, 512 }, false, false, true, false,
+        { "stereo, mixed and placed, NaN in the input",
+          2,
+          48000.0f,
+          { 512, 512, 512 },
+          false,
+          false,
+          true,
+          false,
           true },
-        { "mono, mixes and the other channel's sections left out", 1, 48000.0f, sizes, true, true, false, true,
-          true },
+        { "mono, mixes and the other channel's sections left out", 1, 48000.0f, sizes, true, true, false, true, true },
     };
 
     std::mt19937 rng (2024);
@@ -277,8 +283,8 @@ TEST (Chain, MatchesThePlainStepForEveryNumberOfSectionsOnEveryKernel)
     // of the pipeline of a full chain (33 steps).
     std::mt19937 rng (7);
 
-    for (const auto instructions : { ChainInstructions::sse2, ChainInstructions::avx2, ChainInstructions::avx512,
-                                     ChainInstructions::neon })
+    for (const auto instructions :
+         { ChainInstructions::sse2, ChainInstructions::avx2, ChainInstructions::avx512, ChainInstructions::neon })
     {
         if (! chainInstructionsAvailable (instructions))
             continue;
@@ -304,8 +310,8 @@ TEST (Chain, MatchesThePlainStepForEveryNumberOfSectionsOnEveryKernel)
                         ChainSection fastChain[maxChainSections], plainChain[maxChainSections];
                         ASSERT_EQ (rig.layout (0x3f, fastChain, plainChain, glide), maxChainSections);
 
-                        const auto [fast, plain] =
-                            runBothWays (fastChain, plainChain, count, noise (rng, n), std::min (channels, 2), instructions);
+                        const auto [fast, plain] = runBothWays (fastChain, plainChain, count, noise (rng, n),
+                                                                std::min (channels, 2), instructions);
 
                         ASSERT_TRUE (sameBits (fast[0], plain[0]));
                         ASSERT_TRUE (sameBits (fast[1], plain[1]));
@@ -332,7 +338,7 @@ TEST (Chain, TakesAKernelThisProcessorRunsForEveryLaneCount)
                 EXPECT_TRUE (chainInstructionsAvailable (kernel)) << chainInstructionsName (kernel);
             }
 
-    // Each processor's baseline kernel is built and taken.
+            // Each processor's baseline kernel is built and taken.
 #if defined(__x86_64__)
     EXPECT_TRUE (chainInstructionsAvailable (ChainInstructions::sse2));
 #elif defined(__aarch64__)

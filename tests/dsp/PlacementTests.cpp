@@ -143,8 +143,8 @@ TEST (Placement, KeepsTheIdentitiesOfEachPlacement)
     };
 
     const Row rows[] = {
-        { Placement::mid, 1.0f, Row::asStereoBell },  { Placement::mid, -1.0f, Row::untouched },
-        { Placement::side, 1.0f, Row::untouched },    { Placement::side, -1.0f, Row::asStereoBell },
+        { Placement::mid, 1.0f, Row::asStereoBell },      { Placement::mid, -1.0f, Row::untouched },
+        { Placement::side, 1.0f, Row::untouched },        { Placement::side, -1.0f, Row::asStereoBell },
         { Placement::left, 0.0f, Row::onlyLeftFiltered }, { Placement::right, 0.0f, Row::onlyRightFiltered },
         { Placement::left, 1.0f, Row::onlyLeftFiltered }, { Placement::right, -1.0f, Row::onlyRightFiltered },
     };

@@ -271,7 +271,10 @@ juce::Component* menuItem (const juce::String& text)
 struct HostEar : juce::AudioProcessorListener
 {
     explicit HostEar (int index) : watched (index) {}
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changes += index == watched; }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        changes += index == watched;
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {

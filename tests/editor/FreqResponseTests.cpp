@@ -192,8 +192,12 @@ TEST (ResponseDisplay, PartsTheTotalIntoEachChannelsWhereStagesArePlacedApart)
     auto& d = open.display();
 
     // A +9 dB bell and a -6 dB bell, both in stereo: one total, as ever.
-    for (const auto& [id, value] : { std::pair { "Band_LoMid", 1.0f }, { "Freq_LoMid", 300.0f }, { "Gain_LoMid", 9.0f },
-                                     { "Band_HiMid", 1.0f }, { "Freq_HiMid", 5000.0f }, { "Gain_HiMid", -6.0f } })
+    for (const auto& [id, value] : { std::pair { "Band_LoMid", 1.0f },
+                                     { "Freq_LoMid", 300.0f },
+                                     { "Gain_LoMid", 9.0f },
+                                     { "Band_HiMid", 1.0f },
+                                     { "Freq_HiMid", 5000.0f },
+                                     { "Gain_HiMid", -6.0f } })
         open.set (id, value);
 
     EXPECT_TRUE (d.secondPath.isEmpty());
@@ -214,9 +218,9 @@ TEST (ResponseDisplay, PartsTheTotalIntoEachChannelsWhereStagesArePlacedApart)
     };
 
     const Row rows[] = {
-        { 1.0f, 0.0f, "M", "S", true, true, false, true },   // mid bell, stereo bell
-        { 2.0f, 1.0f, "M", "S", false, true, true, false },  // side, mid
-        { 3.0f, 4.0f, "L", "R", true, false, false, true },  // left, right
+        { 1.0f, 0.0f, "M", "S", true, true, false, true },    // mid bell, stereo bell
+        { 2.0f, 1.0f, "M", "S", false, true, true, false },   // side, mid
+        { 3.0f, 4.0f, "L", "R", true, false, false, true },   // left, right
         { 1.0f, 4.0f, "ML", "SR", true, false, false, true }, // mid, right
     };
 

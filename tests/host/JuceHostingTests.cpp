@@ -112,7 +112,7 @@ TEST (JuceHosting, TenThousandRandomSettingsRoundTripThroughTheBundle)
         // A placement is one of its choices; the host keeps what it was sent until the plug-in says.
         for (int i = 0; i < 30; ++i)
             source->getParameters()[i]->setValueNotifyingHost (i < 24 ? value (rng)
-                                                                       : static_cast<float> (rng() % 5) / 4.0f);
+                                                                      : static_cast<float> (rng() % 5) / 4.0f);
 
         juce::MemoryBlock state;
         source->getStateInformation (state);

@@ -110,9 +110,9 @@ TEST (Lv2Hosting, FindsVorlaByItsUriWithTheVst3BundlesParametersRangesAndTexts)
         const char* text;
     };
 
-    for (const auto& row : { Row { "Band_Low", 1.0f, "On" }, Row { "Band_HiMid", 0.0f, "Off" },
-                             Row { "Order_HP", 3.0f / 7.0f, "24" }, Row { "Order_LP", 1.0f, "48" },
-                             Row { "Place_LoMid", 0.25f, "Mid" }, Row { "Place_HP", 1.0f, "Right" } })
+    for (const auto& row :
+         { Row { "Band_Low", 1.0f, "On" }, Row { "Band_HiMid", 0.0f, "Off" }, Row { "Order_HP", 3.0f / 7.0f, "24" },
+           Row { "Order_LP", 1.0f, "48" }, Row { "Place_LoMid", 0.25f, "Mid" }, Row { "Place_HP", 1.0f, "Right" } })
     {
         auto* p = find (*lv2, row.id);
         ASSERT_NE (p, nullptr);

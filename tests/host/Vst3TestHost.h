@@ -378,11 +378,10 @@ struct Instance
 inline constexpr Vst::ParamID bypassId = 1652125811;
 inline constexpr Vst::ParamID firstMidiCcId = 1835232512;
 
-inline const char* const parameterTitles[] = { "Band_Low",   "Freq_Low",   "Q_Low",      "Gain_Low",   "Band_LoMid",
-                                               "Freq_LoMid", "Q_LoMid",    "Gain_LoMid", "Band_HiMid", "Freq_HiMid",
-                                               "Q_HiMid",    "Gain_HiMid", "Band_High",  "Freq_High",  "Q_High",
-                                               "Gain_High",  "LoShelf",    "HiShelf",    "Band_HP",    "Freq_HP",
-                                               "Order_HP",   "Band_LP",    "Freq_LP",    "Order_LP",
-                                               "Place_Low",  "Place_LoMid", "Place_HiMid", "Place_High",
-                                               "Place_HP",   "Place_LP" };
+inline const char* const parameterTitles[] = { "Band_Low",    "Freq_Low",    "Q_Low",      "Gain_Low",   "Band_LoMid",
+                                               "Freq_LoMid",  "Q_LoMid",     "Gain_LoMid", "Band_HiMid", "Freq_HiMid",
+                                               "Q_HiMid",     "Gain_HiMid",  "Band_High",  "Freq_High",  "Q_High",
+                                               "Gain_High",   "LoShelf",     "HiShelf",    "Band_HP",    "Freq_HP",
+                                               "Order_HP",    "Band_LP",     "Freq_LP",    "Order_LP",   "Place_Low",
+                                               "Place_LoMid", "Place_HiMid", "Place_High", "Place_HP",   "Place_LP" };
 } // namespace VorlaHostTest

@@ -48,7 +48,9 @@ TEST (Parameters, AreListedInTheFixedOrderWithNamesEqualToTheirIds)
     }
 
     // After Vorla 1.0's 24, each band's and cut filter's placement: a choice of five names.
-    const char* const placements[] = { "Place_Low", "Place_LoMid", "Place_HiMid", "Place_High", "Place_HP", "Place_LP" };
+    const char* const placements[] = {
+        "Place_Low", "Place_LoMid", "Place_HiMid", "Place_High", "Place_HP", "Place_LP"
+    };
     const char* const choices[] = { "Stereo", "Mid", "Side", "Left", "Right" };
 
     for (int i = 24; i < 30; ++i)

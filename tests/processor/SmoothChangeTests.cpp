@@ -154,7 +154,9 @@ const Change changes[] = {
           setPlain (p, "Freq_HP", 900.0f);
           setPlain (p, "Order_HP", 7.0f);
       },
-      [] (VorlaAudioProcessor& p, double x) { setPlain (p, "Place_HP", x < 0.33 ? 1.0f : x < 0.66 ? 3.0f : 4.0f); },
+      [] (VorlaAudioProcessor& p, double x) {
+          setPlain (p, "Place_HP", x < 0.33 ? 1.0f : x < 0.66 ? 3.0f : 4.0f);
+      },
       true },
 };
 } // namespace

@@ -351,8 +351,8 @@ TEST (SavedState, HoldsWhatTheParametersHoldWhateverTheRestoredTextSaid)
     for (const auto& row : rows)
     {
         VorlaAudioProcessor p;
-        const auto xml = juce::String ("<VORLA><") + row.element + " id=\"" + row.id + "\" value=\"" + row.text
-                         + "\"/></VORLA>";
+        const auto xml =
+            juce::String ("<VORLA><") + row.element + " id=\"" + row.id + "\" value=\"" + row.text + "\"/></VORLA>";
 
         // Twice: the second restore finds the parameter already where the text clamps to.
         for (int pass = 0; pass < 2; ++pass)

@@ -67,10 +67,11 @@ void listParameters (const Options& o)
     {
         // A choice lists its names; a range, its ends.
         const bool isChoice = ParameterIds::isPlacement (ParameterIds::indexOf (p->getName (100).toStdString()));
-        const auto range = isChoice ? "choices " + juce::StringArray (ParameterIds::placementNames,
-                                                                      ParameterIds::numPlacements)
-                                                       .joinIntoString ("|")
-                                    : "range " + p->getText (0.0f, 100) + " .. " + p->getText (1.0f, 100);
+        const auto range =
+            isChoice
+                ? "choices " +
+                      juce::StringArray (ParameterIds::placementNames, ParameterIds::numPlacements).joinIntoString ("|")
+                : "range " + p->getText (0.0f, 100) + " .. " + p->getText (1.0f, 100);
 
         std::cout << p->getName (100).paddedRight (' ', 12)
                   << (p->getCurrentValueAsText() + " " + p->getLabel()).trim().paddedRight (' ', 14)
@@ -163,9 +164,9 @@ int run (const Options& o)
 
     const auto& reader = *input.reader;
     std::cout << o.input.getFileName() << " (" << rate << " Hz, " << channels << " ch, " << (int) reader.bitsPerSample
-              << "-bit, " << seconds (input.extent.held, rate) << "): in " << in.describe()
-              << "; out " << out.describe() << (out.peak > 1.0f && ! reader.usesFloatingPointData ? " (clipped)" : "")
-              << " -> " << o.output.getFullPathName() << "\n";
+              << "-bit, " << seconds (input.extent.held, rate) << "): in " << in.describe() << "; out "
+              << out.describe() << (out.peak > 1.0f && ! reader.usesFloatingPointData ? " (clipped)" : "") << " -> "
+              << o.output.getFullPathName() << "\n";
     return 0;
 }
 } // namespace

@@ -154,8 +154,9 @@ int main (int argc, char** argv)
     placed.setPlayConfigDetails (2, 2, 48000.0, 512);
 
     for (int i = 0; i < bandPlace (0); ++i)
-        setPlain (placed, id (i), working.parameters.getParameter (id (i))->convertFrom0to1 (
-                                      working.parameters.getParameter (id (i))->getValue()));
+        setPlain (placed, id (i),
+                  working.parameters.getParameter (id (i))->convertFrom0to1 (
+                      working.parameters.getParameter (id (i))->getValue()));
 
     setPlain (placed, id (hpPlace), 2.0f);
     setPlain (placed, id (bandPlace (0)), 1.0f);
@@ -171,7 +172,8 @@ int main (int argc, char** argv)
                       dir.getChildFile ("editor-working-" + suffix + ".png")) ||
             ! render (working, scale, 2.0f, 2, withWindow, true,
                       dir.getChildFile ("editor-working-" + suffix + "-screen-scale-2.png")) ||
-            ! render (placed, scale, 1.0f, 2, withWindow, false, dir.getChildFile ("editor-placed-" + suffix + ".png")) ||
+            ! render (placed, scale, 1.0f, 2, withWindow, false,
+                      dir.getChildFile ("editor-placed-" + suffix + ".png")) ||
             ! render (placed, scale, 2.0f, 2, withWindow, false,
                       dir.getChildFile ("editor-placed-" + suffix + "-screen-scale-2.png")))
             return 1;
