@@ -10,7 +10,7 @@ endif()
 
 # GCC's link-time optimisation, when it finds make's jobserver, spent 40 s a program in the
 # kernel on 2 cores (against 3 s without it, the same link otherwise); its links take their own
-# thread count instead (-flto=auto, set where the shared code is linked).
+# thread count instead (-flto=auto, set where the bundles are linked).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_GENERATOR MATCHES "Makefiles" AND NOT CMAKE_CXX_LINKER_LAUNCHER)
     set(CMAKE_CXX_LINKER_LAUNCHER env -u MAKEFLAGS -u MFLAGS)
 endif()
