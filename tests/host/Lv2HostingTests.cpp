@@ -167,7 +167,8 @@ TEST (Lv2Hosting, FiltersAnImpulseWithTheDesignedMagnitude)
 TEST (Lv2Hosting, RoundTripsTheStateThroughTheHost)
 {
     const auto source =
-        playedWith ({ { "Freq_HiMid", "2500" }, { "Band_LP", "On" }, { "Order_LP", "36" }, { "Gain_Low", "-7.5" } });
+        playedWith ({ { "Freq_HiMid", "2500" }, { "Band_LP", "On" }, { "Order_LP", "36" }, { "Gain_Low", "-7.5" },
+                      { "Place_HP", "Side" } });
     ASSERT_NE (source, nullptr);
 
     juce::MemoryBlock state;
@@ -184,6 +185,7 @@ TEST (Lv2Hosting, RoundTripsTheStateThroughTheHost)
 
     EXPECT_EQ (find (*restored, "Freq_HiMid")->getCurrentValueAsText(), "2500");
     EXPECT_EQ (find (*restored, "Order_LP")->getCurrentValueAsText(), "36");
+    EXPECT_EQ (find (*restored, "Place_HP")->getCurrentValueAsText(), "Side");
 }
 
 // The plug-in's state travels as "<size>.<base64>" text inside the host's state; a size that does
