@@ -228,7 +228,7 @@ void processChain (const ChainSection* sections, int count, float* left, float* 
     // Each channel in vectors of its own where that takes no more of them.
     const int vectorsPerChannel = (count + l.width - 1) / l.width;
     const int vectorsInAll = (count * l.channels + l.width - 1) / l.width;
-    l.split = routed || (l.channels == 2 && vectorsPerChannel * 2 == vectorsInAll);
+    l.split = l.channels == 2 && vectorsPerChannel * 2 == vectorsInAll;
     l.routed = routed;
     l.vectors = l.split ? vectorsPerChannel : vectorsInAll;
     const int positions = (l.split ? 2 : 1) * l.vectors * l.width;

@@ -68,8 +68,7 @@ struct ChainLanes
     int vectors = 0;
     bool split = false;
     bool anyGliding = false;
-    /** Some sections mix the channels or pass one through; always `split`, so that a section's two
-        channels sit in the same lane of their vectors. */
+    /** Some sections mix the channels or pass one through. */
     bool routed = false;
     /** The index, within the glide, of the first sample of this run. */
     int firstSample = 0;

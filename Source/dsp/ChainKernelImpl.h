@@ -23,6 +23,17 @@ namespace
 /** 0, 1, 2 ... : which lane of a vector is which. */
 alignas (64) constexpr float laneNumbers[16] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
 
+/** Where a section's channels are neighbours: 1 in the first channel's lanes, -1 in the second's,
+    so that a lane times its sign plus its neighbour is a + b in the first and a - b (exactly, as
+    IEEE defines a - b as a + -b) in the second. */
+alignas (64) constexpr float pairSigns[16] = { 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1 };
+
+/** Each lane swapped with its neighbour: a section's two channels, where they are neighbours. */
+struct SwapPairs
+{
+    static constexpr unsigned get (unsigned i, unsigned) { return i ^ 1u; }
+};
+
 /** Lanes rotated up by `by` within a vector: lane i takes lane i - by, the lowest lanes the top. */
 template <unsigned by>
 struct RotateUp
@@ -50,7 +61,7 @@ inline VORLA_ALWAYS_INLINE void forEachIndex (F&& f)
 template <class Arch, std::size_t numVectors, bool gliding, int channels, bool split, bool routed = false>
 void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
 {
-    static_assert (! routed || (split && channels == 2));
+    static_assert (! routed || channels == 2);
 
     using Batch = xsimd::batch<float, Arch>;
     constexpr std::size_t width = Batch::size;
@@ -137,6 +148,8 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
     const auto laneIndex = Batch::load_aligned (laneNumbers);
     const auto inputLanes = laneIndex < Batch (static_cast<float> (lanesPerSection));
     const auto rotated = xsimd::make_batch_constant<Lanes, RotateUp<lanesPerSection>>();
+    const auto swapPairs = xsimd::make_batch_constant<Lanes, SwapPairs>();
+    const auto signs = Batch::load_aligned (pairSigns);
 
     // One step of every lane; `masked` where some lanes' sections have no sample of this block
     // at this step (the pipeline filling or draining), which must not move on.
@@ -171,10 +184,11 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
                 }
             });
 
-        if constexpr (routed)
+        // The two channels of a section become their sum and difference where it mixes them, as
+        // the plain chain mixes a pair: split, they are the same lane of their groups' vectors;
+        // otherwise neighbouring lanes of one.
+        if constexpr (routed && split)
         {
-            // The two channels of a section, in the same lane of their groups' vectors, become
-            // their sum and difference where it mixes them, as the plain chain mixes a pair.
             forEachIndex<numVectors> (
                 [&] (auto vector) VORLA_ALWAYS_INLINE
                 {
@@ -182,6 +196,16 @@ void runChain (ChainLanes& l, float* left, float* right, int n) noexcept
                     const Batch a = x[j], b = x[numVectors + j];
                     x[j] = xsimd::select (mixes[j], a + b, a);
                     x[numVectors + j] = xsimd::select (mixes[j], a - b, b);
+                });
+        }
+        else if constexpr (routed)
+        {
+            forEachIndex<numVectors> (
+                [&] (auto vector) VORLA_ALWAYS_INLINE
+                {
+                    constexpr std::size_t j = decltype (vector)::value;
+                    const Batch own = x[j], other = xsimd::swizzle (own, swapPairs);
+                    x[j] = xsimd::select (mixes[j], own * signs + other, own);
                 });
         }
 
@@ -339,14 +363,22 @@ void ChainKernel::operator() (Arch, ChainLanes& l, float* left, float* right, in
 
         if (l.routed)
         {
-            // A routed chain is split: each channel's sections fill whole vectors of their own.
-            if constexpr (v <= (maxChainSections + width - 1) / width)
+            // Split, each channel's sections fill whole vectors of their own: no more of them
+            // than one channel's longest chain needs.
+            if (l.split)
             {
-                if (l.anyGliding)
-                    runChain<Arch, v, true, 2, true, true> (l, left, right, n);
-                else
-                    runChain<Arch, v, false, 2, true, true> (l, left, right, n);
+                if constexpr (v <= (maxChainSections + width - 1) / width)
+                {
+                    if (l.anyGliding)
+                        runChain<Arch, v, true, 2, true, true> (l, left, right, n);
+                    else
+                        runChain<Arch, v, false, 2, true, true> (l, left, right, n);
+                }
             }
+            else if (l.anyGliding)
+                runChain<Arch, v, true, 2, false, true> (l, left, right, n);
+            else
+                runChain<Arch, v, false, 2, false, true> (l, left, right, n);
         }
         else if (l.channels == 2)
         {
