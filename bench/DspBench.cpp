@@ -132,8 +132,10 @@ void BM_ResponseOverDisplayWidth (benchmark::State& state)
     }
 }
 /** The full chain (both cut filters at 48 dB/oct and four bands, stereo) through one kernel,
-    still or with every section gliding to a new design: what a processor with only that
-    instruction set takes (the processor's own rows run the one `best` chooses). */
+    still or with every section gliding to a new design, in stereo or placed apart as the
+    processor's placed row is (high-pass on the side, low-pass on the left, Low on the mid, LoMid
+    in stereo, HiMid on the right, High on the side): what a processor with only that instruction
+    set takes (the processor's own rows run the one `best` chooses). */
 void BM_FullChainKernel (benchmark::State& state)
 {
     const auto instructions = static_cast<FilterStage::ChainInstructions> (state.range (0));
@@ -172,6 +174,24 @@ void BM_FullChainKernel (benchmark::State& state)
                          state.range (1) != 0 ? &bandTargets[b] : nullptr };
     }
 
+    if (state.range (2) != 0)
+    {
+        using FilterStage::ChannelMix;
+        const auto place = [&] (int first, int last, int alone, ChannelMix mix)
+        {
+            chain[first].mix = mix;
+
+            for (int k = first; k <= last; ++k)
+                chain[k].states[1 - alone] = nullptr;
+        };
+
+        place (0, 3, 1, ChannelMix::toMidSide);     // side
+        place (4, 7, 0, ChannelMix::toLeftRight);   // left
+        place (8, 8, 0, ChannelMix::toMidSide);     // mid
+        place (10, 10, 1, ChannelMix::toLeftRight); // right
+        place (11, 11, 1, ChannelMix::toMidSide);   // side
+    }
+
     auto left = noiseBlock(), right = noiseBlock();
 
     for (auto _ : state)
@@ -191,8 +211,9 @@ BENCHMARK (BM_DesignUnchanged);
 BENCHMARK (BM_DesignFull);
 BENCHMARK (BM_ResponseOverDisplayWidth);
 BENCHMARK (BM_FullChainKernel)
-    ->ArgNames ({ "set", "gliding" })
+    ->ArgNames ({ "set", "gliding", "placed" })
     ->ArgsProduct ({ { static_cast<int> (FilterStage::ChainInstructions::sse2),
                        static_cast<int> (FilterStage::ChainInstructions::avx2),
                        static_cast<int> (FilterStage::ChainInstructions::avx512) },
+                     { 0, 1 },
                      { 0, 1 } });
