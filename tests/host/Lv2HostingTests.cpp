@@ -166,9 +166,11 @@ TEST (Lv2Hosting, FiltersAnImpulseWithTheDesignedMagnitude)
 
 TEST (Lv2Hosting, RoundTripsTheStateThroughTheHost)
 {
-    const auto source =
-        playedWith ({ { "Freq_HiMid", "2500" }, { "Band_LP", "On" }, { "Order_LP", "36" }, { "Gain_Low", "-7.5" },
-                      { "Place_HP", "Side" } });
+    const auto source = playedWith ({ { "Freq_HiMid", "2500" },
+                                      { "Band_LP", "On" },
+                                      { "Order_LP", "36" },
+                                      { "Gain_Low", "-7.5" },
+                                      { "Place_HP", "Side" } });
     ASSERT_NE (source, nullptr);
 
     juce::MemoryBlock state;
