@@ -234,14 +234,17 @@ void VLFreqResponse::updateFreqRes()
     // Where stages are placed apart, a curve for each channel of the pair they work on: the mid
     // (or left) takes the stages in stereo and on it, the side (or right) the stereo ones and its own.
     using FilterStage::Placement;
-    bool placed[5] {};
+    const auto anyOn = [this] (Placement a, Placement b)
+    {
+        for (int stage = 0; stage < FilterStage::Setting::numStages; ++stage)
+            if (drawn.isOn (stage) && (drawn.place[stage] == a || drawn.place[stage] == b))
+                return true;
 
-    for (int stage = 0; stage < FilterStage::Setting::numStages; ++stage)
-        if (drawn.isOn (stage))
-            placed[static_cast<int> (drawn.place[stage])] = true;
+        return false;
+    };
 
-    const bool apart = placed[1] || placed[2] || placed[3] || placed[4];
-    const bool midSide = placed[1] || placed[2], leftRight = placed[3] || placed[4];
+    const bool midSide = anyOn (Placement::mid, Placement::side), leftRight = anyOn (Placement::left, Placement::right);
+    const bool apart = midSide || leftRight;
     firstLetters = apart ? juce::String (midSide ? "M" : "") + (leftRight || ! midSide ? "L" : "") : juce::String();
     secondLetters = apart ? juce::String (midSide ? "S" : "") + (leftRight || ! midSide ? "R" : "") : juce::String();
 
