@@ -34,18 +34,18 @@ FilterStage::Setting VorlaAudioProcessor::requestedSetting() const noexcept
     s.lpOrder = orderOf (lpOrderParam);
     s.lpFreq = freqRange.convertFrom0to1 (lpFreqParam->getValue());
 
-    const auto placeOf = [] (const juce::RangedAudioParameter* p)
-    {
-        const auto choice = juce::roundToInt (p->convertFrom0to1 (p->getValue()));
-        return static_cast<FilterStage::Placement> (juce::jlimit (0, ParameterIds::numPlacements - 1, choice));
-    };
-
     for (int b = 0; b < numBands; ++b)
-        s.place[FilterStage::Setting::firstBandStage + b] = placeOf (placeParam[b]);
+        s.place[FilterStage::Setting::firstBandStage + b] = placementOf (*placeParam[b]);
 
-    s.place[FilterStage::Setting::hpStage] = placeOf (placeParam[numBands]);
-    s.place[FilterStage::Setting::lpStage] = placeOf (placeParam[numBands + 1]);
+    s.place[FilterStage::Setting::hpStage] = placementOf (*placeParam[numBands]);
+    s.place[FilterStage::Setting::lpStage] = placementOf (*placeParam[numBands + 1]);
     return s;
+}
+
+FilterStage::Placement VorlaAudioProcessor::placementOf (const juce::RangedAudioParameter& place) noexcept
+{
+    const auto choice = juce::roundToInt (place.convertFrom0to1 (place.getValue()));
+    return static_cast<FilterStage::Placement> (juce::jlimit (0, ParameterIds::numPlacements - 1, choice));
 }
 
 void VorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

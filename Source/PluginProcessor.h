@@ -93,6 +93,9 @@ public:
         juce::RangedAudioParameter& place;
     };
 
+    /** The placement a "Place_" parameter holds. */
+    static FilterStage::Placement placementOf (const juce::RangedAudioParameter& place) noexcept;
+
     /** Band `index` ("Low" to "High"). */
     BandParameters band (int index) const noexcept;
     CutParameters highPass() const noexcept

@@ -479,8 +479,7 @@ bool VLFreqResponse::Handle::isOn() const noexcept
 
 FilterStage::Placement VLFreqResponse::Handle::placement() const noexcept
 {
-    const auto choice = juce::roundToInt (placeParam->convertFrom0to1 (placeParam->getValue()));
-    return static_cast<FilterStage::Placement> (juce::jlimit (0, ParameterIds::numPlacements - 1, choice));
+    return VorlaAudioProcessor::placementOf (*placeParam);
 }
 
 void VLFreqResponse::Handle::showPlacementMenu()

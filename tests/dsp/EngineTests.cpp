@@ -2,6 +2,7 @@
 // how closely a fast glide follows a filter designed afresh at every sample.
 
 #include "Engine.h"
+#include "EngineTestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,35 +15,11 @@
 
 using FilterStage::Engine;
 using FilterStage::Setting;
+using vorla::test::everyStageOn;
 
 namespace
 {
 constexpr float rate = 48000.0f;
-
-/** Every stage on and audible: a low shelf, three bells, a 24 dB/oct high-pass at 80 Hz and an
-    18 dB/oct low-pass at 12 kHz. */
-Setting everyStageOn()
-{
-    Setting s;
-    s.sampleRate = rate;
-    const float freqs[4] = { 100.0f, 750.0f, 3000.0f, 10000.0f }, gains[4] = { 9.0f, -6.0f, 4.0f, -9.0f };
-
-    for (int b = 0; b < 4; ++b)
-    {
-        s.bandOn[b] = true;
-        s.freq[b] = freqs[b];
-        s.q[b] = b == 1 ? 3.0f : 0.707f;
-        s.gain[b] = gains[b];
-        s.shape[b] = b == 0 ? FilterStage::lowShelf : FilterStage::peak;
-    }
-
-    s.hpOn = s.lpOn = true;
-    s.hpFreq = 80.0f;
-    s.hpOrder = 4;
-    s.lpFreq = 12000.0f;
-    s.lpOrder = 3;
-    return s;
-}
 
 /** Stereo noise, the same for the same seed: left then right, `length` samples each. */
 std::vector<float> noise (int length, std::uint32_t seed)

@@ -2,6 +2,7 @@
 // mixed chain against a reference in double precision, and what each placement does to one channel.
 
 #include "Engine.h"
+#include "EngineTestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +31,7 @@ const char* nameOf (Placement p)
 /** Every stage on and audible, each placed as `places` says (by stage). */
 Setting everyStageOn (const Placement (&places)[Setting::numStages])
 {
-    Setting s;
-    s.sampleRate = rate;
-    const float freqs[4] = { 150.0f, 750.0f, 3000.0f, 9000.0f }, gains[4] = { 9.0f, -8.0f, 6.0f, -9.0f };
-
-    for (int b = 0; b < 4; ++b)
-    {
-        s.bandOn[b] = true;
-        s.freq[b] = freqs[b];
-        s.q[b] = b == 1 ? 3.0f : 0.9f;
-        s.gain[b] = gains[b];
-        s.shape[b] = b == 3 ? FilterStage::highShelf : FilterStage::peak;
-    }
-
-    s.hpOn = s.lpOn = true;
-    s.hpFreq = 120.0f;
-    s.hpOrder = 4;
-    s.lpFreq = 6000.0f;
-    s.lpOrder = 3;
+    auto s = vorla::test::everyStageOn();
     std::copy (std::begin (places), std::end (places), s.place);
     return s;
 }
