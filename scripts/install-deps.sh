@@ -51,10 +51,28 @@ EOF
   update=true
 fi
 
+# apt tries each file again itself; a whole call that still fails (a mirror that answers nothing for
+# a while) is tried again twice, and a last failure names what could not be had.
+apt_retrying() {
+  local attempt
+  for attempt in 1 2 3; do
+    $SUDO apt-get -o Acquire::Retries=3 "$@" && return 0
+    ((attempt == 3)) || { echo "packages: apt-get $1 failed; again in 10 s" >&2; sleep 10; }
+  done
+  return 1
+}
+
 if ((${#missing[@]})) || $update; then
   dpkg --print-foreign-architectures | grep -qx arm64 || $SUDO dpkg --add-architecture arm64
-  $SUDO apt-get update -qq
+  apt_retrying update -qq || {
+    echo "packages: apt could not read the package indices of the sources in /etc/apt/sources.list and /etc/apt/sources.list.d/ (see above)" >&2
+    exit 1
+  }
 fi
 if ((${#missing[@]})); then
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_retrying install -y -qq --no-install-recommends "${missing[@]}" || {
+    echo "packages: apt could not install: ${missing[*]}" >&2
+    echo "packages: what it could not fetch, and from where, is above" >&2
+    exit 1
+  }
 fi

@@ -39,7 +39,14 @@ print_step_times() {
 }
 trap print_step_times EXIT
 
-step "packages" bash "$root/scripts/install-deps.sh"
+# Everything the run takes from the network, fetched here: Debian's packages, and the source
+# packages the Windows libraries are built from, downloaded anew into an empty folder on every run
+# (as a new machine would), whatever a machine built before.
+packages() {
+  bash "$root/scripts/install-deps.sh"
+  bash "$root/scripts/windows-deps.sh" --fetch
+}
+step "packages" packages
 
 # What the Windows step waits on (Debian's sources, Wine's first start) and the libraries it
 # builds from them start now, at the lowest priority: they take the processors only where the
