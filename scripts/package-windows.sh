@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The download for Windows users, build/Vorla-VERSION-windows-x64.zip: the VST3 bundle, the factory
-# presets as .vstpreset files, the licence texts and a short text on where they go. Also writes
+# The downloads for Windows users: build/Vorla-VERSION-windows-x64-setup.exe, a setup program
+# made with Debian's NSIS (cmake/packaging/windows-setup.nsi), and build/Vorla-VERSION-windows-x64.zip
+# for those who copy by hand. Both hold the VST3 bundle, the factory presets as .vstpreset files
+# and the licence texts; the zip also a short text on where they go. Also writes
 # the bundle for both systems, build/combined/Vorla.vst3 (Contents/x86_64-linux and
 # Contents/x86_64-win side by side), which hosts on either system load.
 # Builds the Linux release tree and the Windows tree first when they are not there.
@@ -86,4 +88,45 @@ done
 rm -f "$build_dir/$name.zip"
 (cd "$stage" && zip -qr -X "$build_dir/$name.zip" "$name")
 ls -l "$build_dir/$name.zip"
+
+# The setup program installs the zip's files, each where it belongs; its lists of them are made
+# here, so that the uninstaller removes exactly what the setup put there.
+setup=$stage/setup
+mkdir -p "$setup"
+: >"$setup/install.nsh"
+: >"$setup/uninstall.nsh"
+nsis_files() { # folder, the NSIS folder its files go into
+  local from=$1 to=$2 dir relative file
+  while IFS= read -r dir; do
+    relative=${dir#"$from"}
+    echo "SetOutPath \"$to${relative//\//\\}\"" >>"$setup/install.nsh"
+    while IFS= read -r file; do
+      echo "File \"$file\"" >>"$setup/install.nsh"
+      echo "Delete \"$to${relative//\//\\}\\$(basename "$file")\"" >>"$setup/uninstall.nsh"
+    done < <(find "$dir" -maxdepth 1 -type f | sort)
+  done < <(find "$from" -type d | sort)
+  # Folders deepest first, each only when empty.
+  while IFS= read -r dir; do
+    relative=${dir#"$from"}
+    echo "RMDir \"$to${relative//\//\\}\"" >>"$setup/uninstall.nsh"
+  done < <(find "$from" -type d | sort -r)
+}
+nsis_files "$stage/$name/Vorla.vst3" '$COMMONFILES64\VST3\Vorla.vst3'
+nsis_files "$stage/$name/VST3 Presets/drex/Vorla" '$APPDATA\VST3 Presets\drex\Vorla'
+nsis_files "$stage/$name/Licences" '$INSTDIR\Licences'
+# The shared folders too, when nothing else is in them now.
+cat >>"$setup/uninstall.nsh" <<'EOF'
+RMDir "$APPDATA\VST3 Presets\drex"
+RMDir "$APPDATA\VST3 Presets"
+RMDir "$COMMONFILES64\VST3"
+EOF
+sed 's/\r*$/\r/' "$root/LICENSE" >"$setup/licence.txt"
+size_kb=$(du -sk --apparent-size "$stage/$name/Vorla.vst3" "$stage/$name/VST3 Presets" "$stage/$name/Licences" |
+  awk '{ kb += $1 } END { print kb }')
+
+setup_exe=$build_dir/$name-setup.exe
+rm -f "$setup_exe"
+makensis -V2 -DVERSION="$version" -DSTAGE="$setup" -DSIZE_KB="$size_kb" -DOUTFILE="$setup_exe" \
+  "$root/cmake/packaging/windows-setup.nsi"
+ls -l "$setup_exe"
 echo "both systems: $combined"

@@ -5,7 +5,7 @@
 # A build folder that already exists keeps its configuration; a new one builds no tests.
 source "$(dirname "$0")/common.sh"
 
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" --package
 
 if [ -f "$build_dir/CMakeCache.txt" ]; then
   configure

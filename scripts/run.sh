@@ -5,7 +5,12 @@
 source "$(dirname "$0")/common.sh"
 
 bash "$root/scripts/install-deps.sh"
-configure -DVORLA_BUILD_TESTS=ON
+# The bundles and the tools alone: the tests' and benchmarks' libraries are the test command's.
+if [ -f "$build_dir/CMakeCache.txt" ]; then
+  configure
+else
+  configure -DVORLA_BUILD_TESTS=OFF -DVORLA_BUILD_BENCHMARKS=OFF
+fi
 cmake --build "$build_dir" -j"$jobs" --target Vorla_VST3 Vorla_LV2 vorla-hostinfo vorla-render vorla-vst3-presets
 
 for format in vst3 lv2; do

@@ -2,9 +2,10 @@
 # Installs what the build needs, builds everything and runs every test: the processor's and the
 # editor's tests under ThreadSanitizer (audio, display and host threads meet there, for 30 s in
 # the stress test), every test under AddressSanitizer and UBSan, the fuzz targets for 30 s each,
-# then the whole suite; it builds the Debian package and checks it unpacked; it cross-builds for
-# arm64 and runs the tests there under qemu, and builds and checks the arm64 package; last, it
-# cross-builds for Windows, runs the tests there under Wine and builds the Windows download.
+# then the whole suite; it builds the Debian package and the tarball and checks them; it cross-builds
+# for arm64 and runs the tests there under qemu, and builds and checks the arm64 package and
+# tarball; it cross-builds for Windows, runs the tests there under Wine and builds and checks the
+# Windows zip and setup program; last, it gathers every download into dist/.
 source "$(dirname "$0")/common.sh"
 
 # Each step's wall time, printed at the end of every run, a failed one included.
@@ -43,7 +44,7 @@ trap print_step_times EXIT
 # packages the Windows libraries are built from, downloaded anew into an empty folder on every run
 # (as a new machine would), whatever a machine built before.
 packages() {
-  bash "$root/scripts/install-deps.sh"
+  bash "$root/scripts/install-deps.sh" --tests
   bash "$root/scripts/windows-deps.sh" --fetch
 }
 step "packages" packages
@@ -80,16 +81,25 @@ step "release: configure" configure -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMA
 step "release: build" cmake --build "$build_dir" -j"$jobs"
 step "release: tests" ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
 
-# The package, from the build just tested, as a user receives it.
+# The package, from the build just tested, as a user receives it; the tarball for other Linux
+# distributions, installed into an empty home folder and under a prefix, and removed again.
 step "package: build" bash "$root/scripts/package.sh"
 step "package: check" bash "$root/tests/package/check-package.sh" "$build_dir"/vorla_*.deb
+step "tarball: build" bash "$root/scripts/package-tarball.sh" "$build_dir"
+step "tarball: check" bash "$root/tests/package/check-tarball.sh" "$build_dir"/vorla-*-linux-x86_64.tar.xz "$build_dir"
 
 # arm64, cross-built and run under qemu-user; its render is compared with the release build's.
-step "arm64: build, tests and package" bash "$root/scripts/arm64.sh"
+step "arm64: build, tests and packages" bash "$root/scripts/arm64.sh"
 
 # Windows, cross-built with MinGW-w64 and run under Wine; its saves and samples are compared with
-# the ones the Linux build wrote.
+# the ones the Linux build wrote. The setup program is installed, run over itself and removed in a
+# Wine prefix of its own.
 wait "$windows_prepare" || echo "windows: preparing early failed (${build_dir}-windows/prepare.log); the step tries again"
 step "windows: build and tests" bash "$root/scripts/windows.sh"
-step "windows: zip" bash "$root/scripts/package-windows.sh"
+step "windows: zip and setup program" bash "$root/scripts/package-windows.sh"
 step "windows: zip check" bash "$root/tests/package/check-windows-zip.sh" "$build_dir"/Vorla-*-windows-x64.zip "$build_dir/combined/Vorla.vst3"
+step "windows: setup check" bash "$root/tests/package/check-windows-setup.sh" "$build_dir"/Vorla-*-windows-x64-setup.exe \
+  "$build_dir"/Vorla-*-windows-x64.zip "${build_dir}-windows"
+
+# Every download in dist/, with its checksum.
+step "release: collect" bash "$root/scripts/release.sh" --collect

@@ -22,11 +22,11 @@ TEST (Vst3Factory, ExportsOnlyItsOwnFormatsEntryPointsAsTheLv2ModuleOnlyLv2s)
 
     const Expectation modules[] = {
 #if defined(_WIN32)
-        { VORLA_PLUGIN_BINARY,
+        { pluginBinary(),
           { "GetPluginFactory", "InitDll", "ExitDll" },
           { "ModuleEntry", "ModuleExit", "lv2_descriptor", "lv2ui_descriptor" } },
 #else
-        { VORLA_PLUGIN_BINARY,
+        { pluginBinary(),
           { "GetPluginFactory", "ModuleEntry", "ModuleExit" },
           { "InitDll", "ExitDll", "lv2_descriptor", "lv2ui_descriptor" } },
         { VORLA_LV2_BINARY,

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@
 namespace VorlaHostTest
 {
 using namespace Steinberg;
+
+/** The module under test: the build's, or an installed copy that VORLA_TEST_PLUGIN_BINARY names
+    (the packages' checks load what a user's install put in place). */
+inline const char* pluginBinary()
+{
+    const char* installed = std::getenv ("VORLA_TEST_PLUGIN_BINARY");
+    return installed != nullptr && *installed != 0 ? installed : VORLA_PLUGIN_BINARY;
+}
 
 inline std::string toAscii (const Vst::TChar* text)
 {
@@ -251,7 +260,7 @@ public:
     points its system's hosts call. */
 struct Module
 {
-    Module() : library (VORLA_PLUGIN_BINARY)
+    Module() : library (pluginBinary())
     {
 #if defined(_WIN32)
         if (auto entry = library.function<bool()> ("InitDll"))
