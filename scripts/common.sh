@@ -20,3 +20,13 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%
 configure() {
   cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
 }
+
+# The Windows tree, configured one way for its tests (scripts/windows.sh) and for the downloads
+# (scripts/package-windows.sh), so that the zip and the setup program carry the module the tests
+# ran, whichever script configured it first. Without link-time optimisation, as the arm64 tree: the
+# test programs would each generate JUCE again.
+configure_windows() {
+  cmake -S "$root" -B "${build_dir}-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+    -DVORLA_WINDOWS_DEPS="${build_dir}-windows-deps" -DVORLA_VST3_PRESETS_DIR="$build_dir/vst3-presets" \
+    -DCMAKE_BUILD_TYPE=Release -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=OFF -DVORLA_LTO=OFF >/dev/null
+}

@@ -20,9 +20,7 @@ if [ ! -d "$linux_bundle" ] || [ ! -d "$build_dir/vst3-presets" ]; then
 fi
 if [ ! -f "$win_dir/CMakeCache.txt" ]; then
   bash "$root/scripts/windows-deps.sh" "$deps_dir"
-  cmake -S "$root" -B "$win_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-    -DVORLA_WINDOWS_DEPS="$deps_dir" -DVORLA_VST3_PRESETS_DIR="$build_dir/vst3-presets" \
-    -DCMAKE_BUILD_TYPE=Release -DVORLA_BUILD_TESTS=OFF -DVORLA_BUILD_BENCHMARKS=OFF >/dev/null
+  configure_windows
 fi
 cmake --build "$win_dir" -j"$jobs" --target Vorla_VST3
 

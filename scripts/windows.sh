@@ -37,11 +37,7 @@ if [ "${1:-}" = --prepare ]; then
   exit 0
 fi
 
-# Without link-time optimisation, as the arm64 tree: the test programs would each generate JUCE
-# again.
-cmake -S "$root" -B "$win_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-  -DVORLA_WINDOWS_DEPS="$deps_dir" -DVORLA_VST3_PRESETS_DIR="$presets_dir" -DCMAKE_BUILD_TYPE=Release \
-  -DVORLA_BUILD_TESTS=ON -DVORLA_BUILD_BENCHMARKS=OFF -DVORLA_LTO=OFF >/dev/null
+configure_windows
 
 for pid in "${booting[@]}"; do
   wait "$pid"
