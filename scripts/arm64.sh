@@ -4,7 +4,8 @@
 # the tests that load the built VST3 module through the SDK's interfaces, and a render, which must
 # equal the x86-64 build's sample for sample when that build is there. Last, the arm64 package,
 # checked unpacked, and the arm64 tarball, its libraries checked. --no-tests builds and packages
-# only (scripts/release.sh). Usage: bash scripts/arm64.sh [--no-tests]
+# only (scripts/release.sh); --prepare only builds (the test command runs it early, in the
+# background). Usage: bash scripts/arm64.sh [--no-tests | --prepare]
 source "$(dirname "$0")/common.sh"
 
 arm_dir=${build_dir}-arm64
@@ -16,6 +17,7 @@ cmake -S "$root" -B "$arm_dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aa
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$arm_dir" -j"$jobs" --target dsp_tests processor_tests vst3_factory_tests \
   Vorla_VST3 Vorla_LV2 vorla-render vorla-hostinfo vorla-vst3-presets vorla-man-pages
+[ "${1:-}" != --prepare ] || exit 0
 
 run_tests=true
 [ "${1:-}" != --no-tests ] || run_tests=false

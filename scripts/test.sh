@@ -49,11 +49,13 @@ packages() {
 }
 step "packages" packages
 
-# What the Windows step waits on (Debian's sources, Wine's first start) and the libraries it
-# builds from them start now, at the lowest priority: they take the processors only where the
-# steps before leave them idle (links, tests, downloads). The step itself does again whatever
-# this did not finish.
-mkdir -p "${build_dir}-windows"
+# The arm64 and Windows builds (with the Windows libraries and Wine's first start) start now, at
+# the lowest priority: they take the processors only where the steps before leave them idle (test
+# runs, links, configures, packaging). Each step waits for its preparation, then does again
+# whatever that did not finish.
+mkdir -p "${build_dir}-arm64" "${build_dir}-windows"
+nice -n 19 bash "$root/scripts/arm64.sh" --prepare >"${build_dir}-arm64/prepare.log" 2>&1 &
+arm64_prepare=$!
 nice -n 19 bash "$root/scripts/windows.sh" --prepare >"${build_dir}-windows/prepare.log" 2>&1 &
 windows_prepare=$!
 
@@ -89,6 +91,7 @@ step "tarball: build" bash "$root/scripts/package-tarball.sh" "$build_dir"
 step "tarball: check" bash "$root/tests/package/check-tarball.sh" "$build_dir"/vorla-*-linux-x86_64.tar.xz "$build_dir"
 
 # arm64, cross-built and run under qemu-user; its render is compared with the release build's.
+wait "$arm64_prepare" || echo "arm64: preparing early failed (${build_dir}-arm64/prepare.log); the step tries again"
 step "arm64: build, tests and packages" bash "$root/scripts/arm64.sh"
 
 # Windows, cross-built with MinGW-w64 and run under Wine; its saves and samples are compared with

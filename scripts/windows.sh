@@ -27,22 +27,16 @@ for prefix in wine wine-display; do
   booting+=($!)
 done
 bash "$root/scripts/windows-deps.sh" "$deps_dir"
-
-# --prepare: only the prefixes and the libraries (the test command runs this early, in the
-# background).
-if [ "${1:-}" = --prepare ]; then
-  for pid in "${booting[@]}"; do
-    wait "$pid"
-  done
-  exit 0
-fi
-
 configure_windows
 
 for pid in "${booting[@]}"; do
   wait "$pid"
 done
 cmake --build "$win_dir" -j"$jobs" --target Vorla_VST3 dsp_tests vst3_factory_tests vst3_editor_windows_tests
+
+# --prepare: only the prefixes, the libraries and the build (the test command runs this early, in
+# the background).
+[ "${1:-}" != --prepare ] || exit 0
 
 # The Linux build's editor, drawn without a display, for the Windows editor to be compared with.
 [ -x "$build_dir/tools/vorla-snapshot" ] || cmake --build "$build_dir" -j"$jobs" --target vorla-snapshot
