@@ -48,7 +48,7 @@ for package in "$@"; do
     exit 1
   fi
   took=""
-  failures=()
+  failures=() failed_versions=()
   for version in "${versions[@]}"; do
     for ((attempt = 1; attempt <= attempts; attempt++)); do
       rm -rf "$scratch/files"
@@ -72,6 +72,7 @@ for package in "$@"; do
       fi
     done
     failures+=("$version: $reason")
+    failed_versions+=("$version")
     echo "sources: $package $version could not be fetched: $reason" >&2
   done
   if [ -z "$took" ]; then
@@ -83,7 +84,7 @@ for package in "$@"; do
     exit 1
   fi
   if ((${#failures[@]})); then
-    echo "sources: $package $took (not the newest apt knows: ${failures[*]%%:*} could not be fetched)"
+    echo "sources: $package $took (not the newest apt knows: ${failed_versions[*]} could not be fetched)"
   else
     echo "sources: $package $took"
   fi

@@ -96,12 +96,14 @@ check "the folder holds only what this run fetched" test ! -e "$scratch/dest/lef
 check "the epoch is not part of the file's name" test -f "$scratch/dest/libbar_1.0-1.dsc"
 
 # The newest is in the index but not on the mirror: the next is taken at once and named.
-run libfoo=1.2-1+deb12u10 404
-check "a version the mirror does not have gives way to the next newest" taken $'libfoo 1.2-1+deb12u2\nlibbar 1:1.0-1'
+run libfoo=1.2-1+deb12u10 404 libbar=1:1.0-1 404
+check "a version the mirror does not have gives way to the next newest" taken $'libfoo 1.2-1+deb12u2\nlibbar 2.0-1'
 check "the version taken and the one that failed are both named" \
   said "libfoo 1.2-1+deb12u2 (not the newest apt knows: 1.2-1+deb12u10 could not be fetched)"
+check "a version with an epoch is named whole" \
+  said "libbar 2.0-1 (not the newest apt knows: 1:1.0-1 could not be fetched)"
 check "a missing file is not asked for again" \
-  asked "libfoo=1.2-1+deb12u10 libfoo=1.2-1+deb12u2 libbar=1:1.0-1 "
+  asked "libfoo=1.2-1+deb12u10 libfoo=1.2-1+deb12u2 libbar=1:1.0-1 libbar=2.0-1 "
 check "the mirror's address is not in the message" eval '! said 192.0.2.1'
 
 # A connection that fails twice, then works: the same version, tried three times.
