@@ -95,13 +95,13 @@ step "tarball: build" bash "$root/scripts/package-tarball.sh" "$build_dir"
 step "tarball: check" bash "$root/tests/package/check-tarball.sh" "$build_dir"/vorla-*-linux-x86_64.tar.xz "$build_dir"
 
 # arm64, cross-built and run under qemu-user; its render is compared with the release build's.
-step "arm64: waiting for its early build" prepared "$arm64_prepare" arm64 "${build_dir}-arm64/prepare.log"
+step "arm64: waiting for early build" prepared "$arm64_prepare" arm64 "${build_dir}-arm64/prepare.log"
 step "arm64: build, tests and packages" bash "$root/scripts/arm64.sh"
 
 # Windows, cross-built with MinGW-w64 and run under Wine; its saves and samples are compared with
 # the ones the Linux build wrote. The setup program is installed, run over itself and removed in a
 # Wine prefix of its own.
-step "windows: waiting for its early build" prepared "$windows_prepare" windows "${build_dir}-windows/prepare.log"
+step "windows: waiting for early build" prepared "$windows_prepare" windows "${build_dir}-windows/prepare.log"
 step "windows: build and tests" bash "$root/scripts/windows.sh"
 step "windows: zip and setup program" bash "$root/scripts/package-windows.sh"
 step "windows: zip check" bash "$root/tests/package/check-windows-zip.sh" "$build_dir"/Vorla-*-windows-x64.zip "$build_dir/combined/Vorla.vst3"
